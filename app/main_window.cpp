@@ -28,6 +28,7 @@
 #include "app/result_table_model.h"
 #include "app/splitter_limits.h"
 #include "app/window_widgets.h"
+#include "app/worker_thread.h"
 #include "operations/yield_to_ui.h"
 
 namespace lcr {
@@ -122,6 +123,8 @@ MainWindow::MainWindow(ProgramState& state, PlatformServices& services, QString 
     setObjectName(QStringLiteral("主窗口"));
     // Long loops let the window's events run through the one pump.
     setYieldToUiHook([] { QCoreApplication::processEvents(); });
+    // Searches run on a worker thread; the window answers input meanwhile.
+    setOffUiThreadRunner(runOnWorkerThread);
     buildControls();
     bindOperations();
     m_highlighting = new MatchHighlighting(*this);
@@ -377,6 +380,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::onCloseRequested() {
+    // A search still running has no one left to show its result to.
+    m_extractStop = true;
+    if (m_replaceStop) {
+        *m_replaceStop = true;
+    }
     m_autosave->stop();
     persistMainWindow(true);
 }

@@ -21,6 +21,7 @@
 #include "app/run_status.h"
 #include "dialogs/input_dialog.h"
 #include "operations/expression_chain.h"
+#include "regex/engine.h"
 
 class QLabel;
 class QTabWidget;
@@ -141,6 +142,10 @@ private:
     InputDialogHost m_dialogs;
     QHash<QLabel*, int> m_copyFeedbackGeneration;
     int m_replaceGeneration = 0;
+    // Set to end the running searches early: the extraction's by a request
+    // to start over, a replacement's by a newer replacement; both at close.
+    StopFlag m_extractStop{false};
+    std::shared_ptr<StopFlag> m_replaceStop;
     // The extraction's source as last prepared, kept while the text box and
     // 矫正换行 stay the same, so typing an expression over a large text does
     // not copy the text on every keystroke.

@@ -219,9 +219,10 @@ void MainWindow::extract() {
         return;
     }
     if (m_state.extractRunning) {
-        // The running extraction sees this before its next row and starts
-        // over with the current input.
+        // The running extraction sees this when its search has stopped or
+        // before its next row, and starts over with the current input.
         m_state.extractRestartRequested = true;
+        m_extractStop = true;
         return;
     }
     m_state.extractRunning = true;
@@ -265,10 +266,17 @@ bool MainWindow::runExtractionOnce() {
     bool incomplete = false;
     bool timedOut = false;
     int total = 0;
+    m_extractStop = false;
     for (const ExtractionPiece& piece : pieces) {
         // The options are read before each expression, so a box changed
-        // during a run counts from the next expression on.
-        ExpressionMatches matches = extractOne(piece, source, readOptions());
+        // during a run counts from the next expression on. The search runs
+        // off the window's thread; a request to start over stops it.
+        const MatchOptions options = readOptions();
+        ExpressionMatches matches;
+        runOffUiThread([&] { matches = extractOne(piece, source, options, &m_extractStop); });
+        if (m_state.extractRestartRequested) {
+            return false;
+        }
         const int n = matches.matchCount();
         const int groups = matches.groupCount();
         if (matches.compileError() && !firstError) {
@@ -343,8 +351,14 @@ void MainWindow::replaceChain() {
     }
     // A replacement started from the events of this one (a keystroke with
     // 自动执行 on) computes from newer input: its result must not be
-    // overwritten by this one's when this one finishes.
+    // overwritten by this one's when this one finishes, and this one's
+    // search stops at once.
     const int generation = ++m_replaceGeneration;
+    if (m_replaceStop) {
+        *m_replaceStop = true;
+    }
+    m_replaceStop = std::make_shared<StopFlag>(false);
+    const std::shared_ptr<StopFlag> stop = m_replaceStop;
     const std::vector<ReplacementStep> steps = replacementSteps(
         toU16(matchBox->programText()), toU16(editBox("编辑框替换表达式")->programText()));
     const quint64 sourceRevision = editBox("编辑框替换文本")->revision();
@@ -356,9 +370,16 @@ void MainWindow::replaceChain() {
     std::optional<CompileError> firstError;
     std::size_t errorPiece = 0;
     bool incomplete = false;
+    bool timedOut = false;
     for (const ReplacementStep& step : steps) {
         replaced.clear();
-        const StepOutcome outcome = applyReplacementStep(text, step, readOptions(), &replaced);
+        const MatchOptions options = readOptions();
+        StepOutcome outcome;
+        runOffUiThread(
+            [&] { outcome = applyReplacementStep(text, step, options, &replaced, stop.get()); });
+        if (generation != m_replaceGeneration) {
+            return;
+        }
         if (&step == &steps.front()) {
             for (const ReplacedSpan& r : replaced) {
                 sourceSpans.insert(sourceSpans.end(), {r.sourceStart, r.sourceEnd});
@@ -370,16 +391,11 @@ void MainWindow::replaceChain() {
             errorPiece = step.pieceIndex;
         }
         incomplete = incomplete || outcome.incomplete;
-        yieldToUi();
-        if (generation != m_replaceGeneration) {
-            return;
-        }
+        timedOut = timedOut || outcome.timedOut;
     }
     editBox("编辑框替换结果")->setProgramText(toQString(text));
     m_highlighting->replaced(std::move(sourceSpans), sourceRevision, text, std::move(resultSpans));
-    // The replacement cannot tell the engine's limits from the time budget.
-    m_runStatus->showOutcome(RunStatus::Replace,
-                             {firstError, errorPiece, incomplete, false, /*timeKnown=*/false});
+    m_runStatus->showOutcome(RunStatus::Replace, {firstError, errorPiece, incomplete, timedOut});
 }
 
 }  // namespace lcr

@@ -155,13 +155,16 @@ void RunStatus::showOutcome(Page page, const Outcome& outcome) {
         }
     }
     if (outcome.incomplete && p.message.isEmpty()) {
-        if (!outcome.timeKnown) {
+        if (outcome.timedOut && page == Replace) {
             p.message = QStringLiteral(
-                "结果不完整：替换达到了引擎的回溯限制或时间限制，未能处理之处保持原样。请简化"
-                "表达式（例如避免嵌套的重复）。");
+                "结果不完整：替换用完了时间限制，此后的文本保持原样。请简化表达式或缩短文本。");
         } else if (outcome.timedOut) {
             p.message = QStringLiteral(
                 "结果不完整：搜索用完了时间限制，只列出了此前找到的匹配。请简化表达式或缩短文本。");
+        } else if (page == Replace) {
+            p.message = QStringLiteral(
+                "结果不完整：有些位置超出了引擎的回溯限制，这些位置保持原样。请简化表达式（例如"
+                "避免嵌套的重复）。");
         } else {
             p.message = QStringLiteral(
                 "结果不完整：搜索超出了引擎的回溯限制，只列出了此前找到的匹配。请简化表达式（例如"

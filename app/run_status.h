@@ -33,7 +33,6 @@ public:
         std::size_t errorPiece = 0;         // its index in the expression chain
         bool incomplete = false;
         bool timedOut = false;  // the time budget ran out (else: backtracking limits)
-        bool timeKnown = true;  // false: the run cannot tell the two apart
     };
 
     RunStatus(MainWindow& window, QLabel& statusLine, QTabWidget& tabs);

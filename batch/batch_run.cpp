@@ -273,6 +273,16 @@ public:
         : m_end(budget ? std::optional(std::chrono::steady_clock::now() + *budget) : std::nullopt) {
     }
     bool passed() const { return m_end && std::chrono::steady_clock::now() >= *m_end; }
+    // Gives the next search of the file what is left of the file's budget,
+    // when that is less than the engine's own.
+    void limit(DeelxRegexObject& regex) const {
+        std::chrono::milliseconds budget = defaultSearchTimeBudget();
+        if (m_end) {
+            budget = std::min(budget, std::chrono::ceil<std::chrono::milliseconds>(
+                                          *m_end - std::chrono::steady_clock::now()));
+        }
+        regex.setTimeBudget(budget);
+    }
 
 private:
     std::optional<std::chrono::steady_clock::time_point> m_end;
@@ -323,7 +333,8 @@ BatchRunResult BatchExtract(const FileList& files, const BatchExtractInput& inpu
                 run.searched(i, true, true);
                 break;
             }
-            e.regex->searchAll(text);
+            deadline.limit(*e.regex);
+            runOffUiThread([&] { e.regex->searchAll(text); });
             const ExpressionMatches matches{e.piece.expression, e.piece.pieceIndex, e.regex};
             run.searched(i, matches.incomplete(), matches.timedOut());
             const int count = matches.matchCount();
@@ -398,7 +409,10 @@ BatchRunResult BatchReplace(const FileList& files, const BatchReplaceInput& inpu
             }
             // Without a count, 替换全部 (kept by create) decides between every
             // match and the first one.
-            const StepOutcome outcome = replaceInPlace(expressions[j], text, steps[j].replacement);
+            deadline.limit(expressions[j]);
+            StepOutcome outcome;
+            runOffUiThread(
+                [&] { outcome = replaceInPlace(expressions[j], text, steps[j].replacement); });
             run.searched(i, outcome.incomplete, outcome.timedOut);
             yieldToUi();
         }

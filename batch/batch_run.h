@@ -100,10 +100,10 @@ inline constexpr std::array<std::u16string_view, 3> kExtractOutputCharsetItems =
 ExtractOutputCharset extractOutputCharsetAt(int position);
 
 // The matching time one file may take. Each search stops at the engine's
-// own budget (the process-wide default); with a budget per file, once a
-// file's searches have used it up the expressions left in the chain are not
-// run on that file, and the file is reported as timed out. Nothing: each
-// search has only the engine's budget.
+// own budget (the process-wide default) or at what is left of the file's,
+// whichever comes first; once a file's searches have used it up the
+// expressions left in the chain are not run on that file, and the file is
+// reported as timed out. Nothing: each search has only the engine's budget.
 using FileTimeBudget = std::optional<std::chrono::milliseconds>;
 
 struct BatchExtractInput {

@@ -16,10 +16,12 @@ std::vector<ExtractionPiece> extractionPieces(std::u16string_view chain) {
 
 ExpressionMatches extractOne(const ExtractionPiece& piece,
                              const std::shared_ptr<const std::u16string>& source,
-                             const MatchOptions& options) {
+                             const MatchOptions& options, const StopFlag* stop) {
     auto regex = std::make_shared<DeelxRegexObject>();
     createWithOptions(*regex, piece.expression, options);
+    regex->setStopFlag(stop);
     regex->searchAll(source);
+    regex->setStopFlag(nullptr);  // the flag need not outlive the search
     return {piece.expression, piece.pieceIndex, std::move(regex)};
 }
 

@@ -52,10 +52,11 @@ struct ExtractionPiece {
 std::vector<ExtractionPiece> extractionPieces(std::u16string_view chain);
 
 // Compiles one piece with the options and collects its matches in the
-// (already prepared) source.
+// (already prepared) source. `stop`, when given, ends the search early
+// (EngineExpression::setStopFlag).
 ExpressionMatches extractOne(const ExtractionPiece& piece,
                              const std::shared_ptr<const std::u16string>& source,
-                             const MatchOptions& options);
+                             const MatchOptions& options, const StopFlag* stop = nullptr);
 
 struct ExtractionResult {
     std::vector<ExpressionMatches> expressions;  // one per non-empty piece

@@ -1,7 +1,6 @@
 #include "operations/replacement_chain.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "regex/deelx_regex_object.h"
 
@@ -23,25 +22,19 @@ std::vector<ReplacementStep> replacementSteps(std::u16string_view chain,
 
 StepOutcome replaceInPlace(DeelxRegexObject& re, std::u16string& text,
                            std::u16string_view replacement, std::vector<ReplacedSpan>* replaced) {
-    const auto started = std::chrono::steady_clock::now();
     text = re.replace(text, replacement, std::nullopt, replaced);
     StepOutcome outcome;
     outcome.incomplete = re.lastRunIncomplete();
-    // The object says only that the replacement stopped short. A start
-    // position at the backtracking limits costs a fraction of the budget, so
-    // a replacement that lasted the whole budget (the process-wide one the
-    // object was made with) is one that ran out of time. The engine reads a
-    // coarse clock, a tick or two early against this one.
-    constexpr std::chrono::milliseconds kClockSlack{20};
-    outcome.timedOut = outcome.incomplete && std::chrono::steady_clock::now() - started >=
-                                                 defaultSearchTimeBudget() - kClockSlack;
+    outcome.timedOut = re.lastRunTimedOut();
     return outcome;
 }
 
 StepOutcome applyReplacementStep(std::u16string& text, const ReplacementStep& step,
-                                 const MatchOptions& options, std::vector<ReplacedSpan>* replaced) {
+                                 const MatchOptions& options, std::vector<ReplacedSpan>* replaced,
+                                 const StopFlag* stop) {
     DeelxRegexObject re;
     const bool compiled = createWithOptions(re, step.expression, options);
+    re.setStopFlag(stop);
     StepOutcome outcome = replaceInPlace(re, text, step.replacement, replaced);
     if (!compiled) {
         outcome.compileError = re.compileError();

@@ -44,10 +44,12 @@ StepOutcome replaceInPlace(DeelxRegexObject& re, std::u16string& text,
                            std::vector<ReplacedSpan>* replaced = nullptr);
 
 // Applies one step to `text` (in place); *replaced, when given, receives
-// the places of its replacements.
+// the places of its replacements. `stop`, when given, ends it early
+// (EngineExpression::setStopFlag).
 StepOutcome applyReplacementStep(std::u16string& text, const ReplacementStep& step,
                                  const MatchOptions& options,
-                                 std::vector<ReplacedSpan>* replaced = nullptr);
+                                 std::vector<ReplacedSpan>* replaced = nullptr,
+                                 const StopFlag* stop = nullptr);
 
 // The spans of a step's result that replacements made, as start, end pairs:
 // `earlier` (the spans of its input the steps before made) carried through

@@ -18,6 +18,11 @@ Pump& pump() {
     return p;
 }
 
+std::function<void(const std::function<void()>&)>& offUiThreadRunner() {
+    static std::function<void(const std::function<void()>&)> runner;
+    return runner;
+}
+
 }  // namespace
 
 void setYieldToUiHook(std::function<void()> hook) {
@@ -39,6 +44,18 @@ bool yieldToUi(const std::function<void()>& beforeEvents) {
     p.hook();
     p.lastRun = std::chrono::steady_clock::now();
     return true;
+}
+
+void setOffUiThreadRunner(std::function<void(const std::function<void()>&)> runner) {
+    offUiThreadRunner() = std::move(runner);
+}
+
+void runOffUiThread(const std::function<void()>& job) {
+    if (const auto& runner = offUiThreadRunner()) {
+        runner(job);
+    } else {
+        job();
+    }
 }
 
 }  // namespace lcr

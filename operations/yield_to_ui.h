@@ -1,6 +1,9 @@
-// The one way long loops let pending window events run.
+// The ways long work lets pending window events run.
 //
-// The program runs on one thread; long work (an extraction with many rows,
+// Searches (one expression's matches, one replacement step) run through
+// runOffUiThread: in the core in place; the app runs them on a worker thread
+// while the window's events go on, so a search never freezes the window.
+// Everything else runs on the window's thread; long work (an extraction with many rows,
 // a replacement chain, a batch run) calls yieldToUi at fixed points of its
 // loops. In the core the hook is a no-op; the app sets it to process the
 // window's pending events. Calls are throttled so the hook really runs at
@@ -21,5 +24,14 @@ void setYieldToUiHook(std::function<void()> hook);
 // can show what it has done so far (append pending table rows) before the
 // window paints. Returns whether the hook ran.
 bool yieldToUi(const std::function<void()>& beforeEvents = {});
+
+// Sets how runOffUiThread runs a job (empty: in place).
+void setOffUiThreadRunner(std::function<void(const std::function<void()>&)> runner);
+
+// Runs `job` and returns when it has ended. With the app's runner the
+// window's events run meanwhile, so event handlers may run during the call:
+// the job must not touch widgets, and a handler that wants it to end early
+// sets the stop flag it searches with (EngineExpression::setStopFlag).
+void runOffUiThread(const std::function<void()>& job);
 
 }  // namespace lcr

@@ -54,6 +54,7 @@ std::int32_t DeelxRegexObject::searchAll(std::shared_ptr<const std::u16string> t
     m_searchedText = text ? std::move(text) : emptyText();
     m_matches = m_expression.matchAll(*m_searchedText);
     m_incomplete = m_matches.incomplete();
+    m_timedOut = m_matches.timedOut();
     m_matchCount = static_cast<std::int32_t>(m_matches.size());
     return m_matchCount;
 }
@@ -86,6 +87,7 @@ std::u16string DeelxRegexObject::replace(std::u16string_view text, std::u16strin
                                          std::optional<int> count,
                                          std::vector<ReplacedSpan>* replaced) {
     m_incomplete = false;
+    m_timedOut = false;
     if (!m_expression.isCompiled()) {
         // Nothing compiled (no pattern, an empty one) gives an empty text. A
         // malformed pattern leaves the text as it was: a half-typed
@@ -95,7 +97,11 @@ std::u16string DeelxRegexObject::replace(std::u16string_view text, std::u16strin
         return malformed ? std::u16string(text) : std::u16string();
     }
     const int n = count.value_or(m_replaceAll ? -1 : 1);
-    return m_expression.replace(text, replacement, n, &m_incomplete, replaced);
+    SearchReport report;
+    std::u16string result = m_expression.replace(text, replacement, n, &report, replaced);
+    m_incomplete = report.incomplete;
+    m_timedOut = report.timedOut;
+    return result;
 }
 
 std::u16string DeelxRegexObject::rangeMessage(std::int32_t count, std::int32_t index) {

@@ -92,11 +92,19 @@ public:
     // The number of capture groups of the expression; 0 while no match is kept.
     std::int32_t subMatchCount() const;
 
+    // The time budget of each search and replacement (the process-wide
+    // default until set), and a flag that ends them early (EngineExpression).
+    void setTimeBudget(std::chrono::milliseconds budget) { m_expression.setTimeBudget(budget); }
+    void setStopFlag(const StopFlag* stop) { m_expression.setStopFlag(stop); }
+
     // Beyond the classic interface, for callers that show more:
     // why the last create failed (nothing when it compiled),
     const std::optional<CompileError>& compileError() const { return m_expression.error(); }
     // whether the last searchAll or replace stopped at the engine's limits,
     bool lastRunIncomplete() const { return m_incomplete; }
+    // whether it stopped because its time budget ran out (or its stop flag
+    // was set),
+    bool lastRunTimedOut() const { return m_timedOut; }
     // and the kept matches with the text they were found in, for reading
     // positions without copying texts.
     const MatchList& matches() const { return m_matches; }
@@ -114,6 +122,7 @@ private:
     std::int32_t m_matchCount = 0;
     bool m_replaceAll = false;
     bool m_incomplete = false;
+    bool m_timedOut = false;
 
     // matchFirst / matchNext
     std::shared_ptr<const std::u16string> m_continueText;

@@ -548,10 +548,12 @@ struct EngineExpression::SearchProgress {
     unsigned matchesSinceLook = 0;
     bool limitHit = false;
     bool timedOut = false;
+    const StopFlag* stop = nullptr;
 
     void lookAtClock() {
         lastLook = coarseNowMs();
-        timedOut = timedOut || lastLook >= deadline;
+        timedOut = timedOut || lastLook >= deadline ||
+                   (stop != nullptr && stop->load(std::memory_order_relaxed));
     }
 };
 
@@ -560,6 +562,7 @@ EngineExpression::SearchProgress EngineExpression::startSearch(std::u16string_vi
     SearchProgress progress;
     progress.lastLook = coarseNowMs();
     progress.deadline = progress.lastLook + m_timeBudget.count();
+    progress.stop = m_stop;
     return progress;
 }
 
@@ -732,7 +735,7 @@ MatchList EngineExpression::matchAll(std::u16string_view text) const {
 }
 
 std::u16string EngineExpression::replace(std::u16string_view text, std::u16string_view replacement,
-                                         int count, bool* limitHit,
+                                         int count, SearchReport* report,
                                          std::vector<ReplacedSpan>* replaced) const {
     if (!m_compiled || text.empty()) {
         return std::u16string(text);
@@ -790,8 +793,9 @@ std::u16string EngineExpression::replace(std::u16string_view text, std::u16strin
         from = end;
     }
     out.append(text.substr(copied));
-    if (limitHit && (progress.limitHit || progress.timedOut)) {
-        *limitHit = true;
+    if (report) {
+        report->incomplete = progress.limitHit || progress.timedOut;
+        report->timedOut = progress.timedOut;
     }
     return out;
 }

@@ -25,6 +25,7 @@
 // the same compiled state (the compiled code is immutable and shared).
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -144,6 +145,18 @@ struct ReplacedSpan {
 void setDefaultSearchTimeBudget(std::chrono::milliseconds budget);
 std::chrono::milliseconds defaultSearchTimeBudget();
 
+// A flag another thread sets to end a running search early: the search then
+// ends as if its time budget had run out, within a few milliseconds (the
+// engine looks at it where it looks at the clock).
+using StopFlag = std::atomic<bool>;
+
+// How a replacement went: whether it stopped short (a place at the limits
+// left as it was, or the budget spent), and whether the time budget ran out.
+struct SearchReport {
+    bool incomplete = false;
+    bool timedOut = false;
+};
+
 class EngineExpression {
 public:
     EngineExpression();
@@ -167,6 +180,9 @@ public:
 
     void setTimeBudget(std::chrono::milliseconds budget) { m_timeBudget = budget; }
     std::chrono::milliseconds timeBudget() const { return m_timeBudget; }
+    // The flag that ends this expression's searches early; none by default.
+    // It must outlive the searches made while it is set.
+    void setStopFlag(const StopFlag* stop) { m_stop = stop; }
 
     // One search of `text` from `start`: the first match at or after it.
     // Not matched when nothing is found, when the text is empty or when
@@ -188,12 +204,13 @@ public:
     // expansion of `replacement` (replacement.h). After an empty match the
     // next one may not be empty at the same place, so every position is
     // visited once. A text without a match comes back unchanged; an empty
-    // text gives an empty text. *limitHit as for match(): a place where the
-    // limits were reached is left as it was, and the replacement goes on
-    // after it until the time budget runs out (the rest is then unchanged).
-    // *replaced, when given, receives every replacement's place, in order.
+    // text gives an empty text. A place where the limits were reached is
+    // left as it was, and the replacement goes on after it until the time
+    // budget runs out (the rest is then unchanged); *report, when given,
+    // says so. *replaced, when given, receives every replacement's place, in
+    // order.
     std::u16string replace(std::u16string_view text, std::u16string_view replacement,
-                           int count = -1, bool* limitHit = nullptr,
+                           int count = -1, SearchReport* report = nullptr,
                            std::vector<ReplacedSpan>* replaced = nullptr) const;
 
 private:
@@ -205,6 +222,7 @@ private:
     std::u16string m_pattern;
     std::optional<CompileError> m_error;
     std::chrono::milliseconds m_timeBudget = defaultSearchTimeBudget();
+    const StopFlag* m_stop = nullptr;
 
     SearchProgress startSearch(std::u16string_view text) const;
     int search(std::u16string_view text, std::size_t from, SearchProgress& progress) const;

@@ -13,6 +13,7 @@
 #include "app/program_state.h"
 #include "app/result_table_model.h"
 #include "app/window_widgets.h"
+#include "regex/engine.h"
 #include "tests/app/scripted_platform_services.h"
 #include "tests/app/window_fixture.h"
 
@@ -117,6 +118,63 @@ TEST_F(WindowOperations, ARequestDuringALongExtractionStartsItOver) {
     EXPECT_EQ(table().size(), 3);
     EXPECT_FALSE(state.extractRunning);
     EXPECT_FALSE(state.extractRestartRequested);
+}
+
+// Lines where every start position of (a+)+$ backtracks until the
+// engine's limits: searching them all takes far longer than the budget
+// the test sets, and longer than a test may run, so only a stop can end the
+// search in time.
+QString runawayText() {
+    QString text = QStringLiteral("x\n");
+    for (int i = 0; i < 4000; ++i) {
+        text += QStringLiteral("aaaaaaaaaaaaaaaaaaaaaaaab\n");
+    }
+    return text + QStringLiteral("x");
+}
+
+TEST_F(WindowOperations, AnEditDuringARunawaySearchIsTakenAtOnceAndStartsItOver) {
+    // The window answers while the search runs: the edit below is made by a
+    // timer, which fires only when the window's events run.
+    const auto budget = defaultSearchTimeBudget();
+    setDefaultSearchTimeBudget(std::chrono::minutes(10));  // beyond the tests' time limit
+    check("选择框多行模式", true);
+    struct Page {
+        const char* source;
+        const char* expression;
+        std::function<void()> run;
+        std::function<void()> expectNewResult;
+    };
+    const Page pages[] = {
+        {"编辑框提取文本", "编辑框提取表达式", [this] { window->extract(); },
+         [this] {
+             EXPECT_EQ(table(), (QStringList{"1|x", "2|x"}));
+             EXPECT_FALSE(state.extractRunning);
+         }},
+        {"编辑框替换文本", "编辑框匹配表达式", [this] { window->replaceChain(); },
+         [this] {
+             const QString result = box("编辑框替换结果")->programText();
+             EXPECT_TRUE(result.startsWith(u'y') && result.endsWith(u'y'));
+             EXPECT_FALSE(result.contains(u'x'));
+         }},
+    };
+    box("编辑框替换表达式")->setProgramText(QStringLiteral("y"));
+    check("选择框替换全部", true);
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.expression);
+        box(page.source)->setProgramText(runawayText());
+        box(page.expression)->setProgramText(QStringLiteral("(a+)+$"));
+        bool editedDuringTheRun = false;
+        QTimer::singleShot(50, window.get(), [&] {
+            box(page.expression)->setProgramText(QStringLiteral("x"));
+            page.run();  // what a keystroke with 自动执行 on does
+            editedDuringTheRun = true;
+        });
+        page.run();
+        EXPECT_TRUE(editedDuringTheRun);
+        page.expectNewResult();
+        EXPECT_FALSE(window->statusText().contains(QStringLiteral("结果不完整")));
+    }
+    setDefaultSearchTimeBudget(budget);
 }
 
 TEST_F(WindowOperations, ReplaceRunsTheChain) {

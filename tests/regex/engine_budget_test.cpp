@@ -4,6 +4,8 @@
 // small by each case; the cases assert outcomes, never times.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "regex/engine.h"
 #include "tests/regex/test_support.h"
 
@@ -74,9 +76,10 @@ TEST(EngineBudget, ASearchThatOutrunsItsBudgetStopsAndSaysSo) {
     ASSERT_GE(list.size(), 1u);
     EXPECT_EQ(list.groupText(text, 0, 0), u"x");  // what was found before the end is kept
 
-    bool limitHit = false;
-    const std::u16string replaced = e.replace(text, u"y", -1, &limitHit);
-    EXPECT_TRUE(limitHit);
+    SearchReport report;
+    const std::u16string replaced = e.replace(text, u"y", -1, &report);
+    EXPECT_TRUE(report.incomplete);
+    EXPECT_TRUE(report.timedOut);
     EXPECT_EQ(replaced.substr(0, 2), u"y\n");
     EXPECT_EQ(replaced.size(), text.size());  // the rest is left as it was
 }
@@ -86,9 +89,33 @@ TEST(EngineBudget, ReplaceGoesOnAfterTheBadSpot) {
     ASSERT_TRUE(e.compile(u"(a+)+b|\\d", 0));
     e.setTimeBudget(60s);  // far above what passing the bad positions over takes
     const std::u16string text = u"1 " + repeat(u"a", 40) + u"c 2";
-    bool limitHit = false;
-    EXPECT_EQ(e.replace(text, u"#", -1, &limitHit), u"# " + repeat(u"a", 40) + u"c #");
-    EXPECT_TRUE(limitHit);
+    SearchReport report;
+    EXPECT_EQ(e.replace(text, u"#", -1, &report), u"# " + repeat(u"a", 40) + u"c #");
+    EXPECT_TRUE(report.incomplete);
+    EXPECT_FALSE(report.timedOut);  // the limits, not the budget
+}
+
+TEST(EngineBudget, AStopFlagSetFromAnotherThreadEndsTheSearch) {
+    // The same runaway text with a budget far beyond the test's run: only
+    // the flag can end these searches early.
+    EngineExpression e;
+    ASSERT_TRUE(e.compile(u"(a+)+$|x", kMultiline));
+    e.setTimeBudget(600s);
+    StopFlag stop{false};
+    e.setStopFlag(&stop);
+    const std::u16string text = u"x\n" + repeat(u"aaaaaaaaaaaaaaaaaaaaaaaab\n", 4000) + u"x";
+    std::thread stopper([&stop] {
+        std::this_thread::sleep_for(100ms);
+        stop = true;
+    });
+    const MatchList list = e.matchAll(text);
+    SearchReport report;
+    e.replace(text, u"y", -1, &report);
+    stopper.join();
+    EXPECT_TRUE(list.timedOut());
+    ASSERT_GE(list.size(), 1u);
+    EXPECT_EQ(list.groupText(text, 0, 0), u"x");
+    EXPECT_TRUE(report.timedOut);
 }
 
 }  // namespace

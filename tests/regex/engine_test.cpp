@@ -361,9 +361,9 @@ TEST(EngineMatch, RunawayPatternStopsAtTheLimitAndSaysSo) {
     ASSERT_EQ(list.size(), 1u);  // what was found before the limit is kept
     EXPECT_EQ(list.groupText(text, 0, 0), u"x");
 
-    bool limitHit = false;
-    e.replace(text, u"-", -1, &limitHit);
-    EXPECT_TRUE(limitHit);
+    SearchReport report;
+    e.replace(text, u"-", -1, &report);
+    EXPECT_TRUE(report.incomplete);
 }
 
 TEST(EngineCopy, ACopyMatchesOnItsOwn) {
