@@ -662,12 +662,40 @@ MatchRecord EngineExpression::match(std::u16string_view text, std::size_t start,
 
 MatchList EngineExpression::matchAll(std::u16string_view text) const {
     MatchList list;
+    collectMatches(text, list, 0, nullptr);
+    return list;
+}
+
+SearchSummary EngineExpression::forEachMatch(std::u16string_view text, std::size_t batchSize,
+                                             const MatchBatchSink& sink) const {
+    MatchList batch;
+    return collectMatches(text, batch, std::max<std::size_t>(batchSize, 1), &sink);
+}
+
+// The one loop behind matchAll and forEachMatch. Without a sink every match
+// is kept in `list`; with one, `list` holds one batch of `batchSize` matches
+// at a time and is handed over whenever it is full, and at the end.
+SearchSummary EngineExpression::collectMatches(std::u16string_view text, MatchList& list,
+                                               std::size_t batchSize,
+                                               const MatchBatchSink* sink) const {
+    SearchSummary summary;
     list.m_groupCount = groupCount();
     list.m_stride = static_cast<std::size_t>(list.m_groupCount + 1) * 2;
     if (!m_compiled || text.empty()) {
-        return list;
+        return summary;
     }
     SearchProgress progress = startSearch(text);
+    // The batch goes to the sink; the sink's own time is given back to the
+    // budget, which bounds the search, not what the caller does with it.
+    auto handOver = [&] {
+        list.m_incomplete = progress.limitHit || progress.timedOut;
+        list.m_timedOut = progress.timedOut;
+        summary.matchCount += list.size();
+        const std::int64_t before = coarseNowMs();
+        const bool goOn = (*sink)(list);
+        progress.deadline += coarseNowMs() - before;
+        return goOn;
+    };
     // The hot loop of every extraction: the spans appended without
     // zero-filling first.
     const bool renumber = !m_compiled->numbering.identical();
@@ -705,10 +733,21 @@ MatchList EngineExpression::matchAll(std::u16string_view text) const {
         if (end <= previousEnd) {
             break;  // an empty match at the start, or right where the last one ended
         }
-        // The list grows in large steps and is written through a pointer;
-        // `used` says how much of it holds matches.
-        if (spans.size() - used < list.m_stride) {
-            spans.resize(std::max<std::size_t>(spans.size() * 2, 64 * list.m_stride));
+        // The list grows in large steps (a full batch is handed over instead)
+        // and is written through a pointer; `used` says how much of it holds
+        // matches.
+        if (used == spans.size()) {
+            if (sink && used != 0) {
+                if (!handOver()) {
+                    used = 0;
+                    summary.stopped = true;
+                    break;
+                }
+                used = 0;
+            } else {
+                spans.resize(sink ? batchSize * list.m_stride
+                                  : std::max<std::size_t>(spans.size() * 2, 64 * list.m_stride));
+            }
         }
         std::int32_t* out = spans.data() + used;
         used += list.m_stride;
@@ -726,9 +765,16 @@ MatchList EngineExpression::matchAll(std::u16string_view text) const {
         from = end;
     }
     spans.resize(used);
+    if (sink && used != 0) {
+        handOver();
+        spans.clear();
+    }
     list.m_incomplete = progress.limitHit || progress.timedOut;
     list.m_timedOut = progress.timedOut;
-    return list;
+    summary.matchCount += sink ? 0 : list.size();
+    summary.incomplete = list.m_incomplete;
+    summary.timedOut = list.m_timedOut;
+    return summary;
 }
 
 std::u16string EngineExpression::replace(std::u16string_view text, std::u16string_view replacement,

@@ -41,6 +41,15 @@ TEST_P(EngineRunaway, EndsMarkedIncompleteWithTheMatchesAroundTheBadSpot) {
     EXPECT_FALSE(list.timedOut()) << c.what << ": every bad start position should be passed over";
     const auto found = allMatches(e, c.text);
     EXPECT_EQ(found, c.mustFind) << c.what << ": got " << lcr::testing::show(found);
+
+    std::vector<std::u16string> streamed;
+    const SearchSummary summary = e.forEachMatch(c.text, 1, [&](const MatchList& batch) {
+        streamed.emplace_back(batch.groupText(c.text, 0, 0));
+        return true;
+    });
+    EXPECT_TRUE(summary.incomplete) << c.what;
+    EXPECT_FALSE(summary.timedOut) << c.what;
+    EXPECT_EQ(streamed, c.mustFind) << c.what << ": streamed " << lcr::testing::show(streamed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
