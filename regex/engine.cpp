@@ -37,6 +37,15 @@ constexpr std::size_t kJitStackMax = 16 * 1024 * 1024;
 // is looked at between calls even where nothing matches. It starts at one
 // and doubles while calls are quick; beyond this the search is free again.
 constexpr std::size_t kMaxStartPositionsPerCall = std::size_t{1} << 16;
+// A long run of start positions can each meet the limits: a line of 10,000
+// letters under (\w+\s?)+$ costs 10,000 times the limit, minutes, and the
+// budget would end the search before the matches after it. So in such a run
+// each further position is tried with half the match limit of the one
+// before, down to these floors (about 20 us of work each, well above the
+// few hundred steps of an ordinary position), and the first position that
+// ends within its limit gives the full limit back.
+constexpr std::uint32_t kJitRunFloor = 10'000;
+constexpr std::uint32_t kInterpreterRunFloor = 2'000;
 
 std::atomic<std::int64_t> g_defaultBudgetMs{10'000};
 
@@ -72,6 +81,14 @@ bool isLimitError(int rc) {
     return rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT ||
            rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_JIT_STACKLIMIT ||
            rc == PCRE2_ERROR_NOMEMORY;
+}
+
+// The match limit for the next start position after `badPositions`
+// consecutive ones that met the limits.
+std::uint32_t matchLimitAfter(unsigned badPositions, bool jit) {
+    const std::uint32_t full = jit ? kJitMatchLimit : kInterpreterMatchLimit;
+    const std::uint32_t floor = jit ? kJitRunFloor : kInterpreterRunFloor;
+    return badPositions >= 32 ? floor : std::max(floor, full >> badPositions);
 }
 
 bool isLowSurrogate(char16_t c) {
@@ -572,6 +589,7 @@ EngineExpression::SearchProgress EngineExpression::startSearch(std::u16string_vi
 int EngineExpression::search(std::u16string_view text, std::size_t from,
                              SearchProgress& progress) const {
     pcre2_match_data* data = m_matcher->data.get();
+    unsigned badPositions = 0;  // passed over one after another, just before `from`
     while (!progress.timedOut && from <= text.size()) {
         if (!progress.stepping) {
             const int rc = runMatch(text, from, 0);
@@ -599,14 +617,21 @@ int EngineExpression::search(std::u16string_view text, std::size_t from,
         const bool toTheEnd = progress.positionsPerCall > remaining;
         const std::size_t lastStart = toTheEnd ? PCRE2_UNSET : from + progress.positionsPerCall - 1;
         pcre2_set_offset_limit(context, lastStart);
+        if (badPositions > 0) {
+            pcre2_set_match_limit(context, matchLimitAfter(badPositions, jit));
+        }
         const int rc = jit ? pcre2_jit_match(code, sptr(text), text.size(), from, 0, data, context)
                            : pcre2_match(code, sptr(text), text.size(), from, 0, data, context);
         pcre2_set_offset_limit(context, PCRE2_UNSET);
+        if (badPositions > 0) {
+            pcre2_set_match_limit(context, matchLimitAfter(0, jit));
+        }
         if (rc >= 0) {
             progress.lookAtClock();
             return rc;
         }
         if (rc == PCRE2_ERROR_NOMATCH) {
+            badPositions = 0;
             if (toTheEnd) {
                 return rc;
             }
@@ -627,6 +652,9 @@ int EngineExpression::search(std::u16string_view text, std::size_t from,
         }
         progress.limitHit = true;
         progress.lookAtClock();
+        if (progress.positionsPerCall == 1) {
+            ++badPositions;
+        }
         if (progress.positionsPerCall == 1 && m_compiled->startsLines) {
             const std::size_t lineEnd = text.find(u'\n', from);
             from = lineEnd == std::u16string_view::npos ? text.size() + 1 : lineEnd + 1;

@@ -68,7 +68,15 @@ INSTANTIATE_TEST_SUITE_P(
                                   u"(x+x+)+y|ok",
                                   0,
                                   u"ok " + repeat(u"x", 40) + u" ok",
-                                  {u"ok", u"ok"}}));
+                                  {u"ok", u"ok"}},
+                      // Every one of the 10,000 start positions in the run
+                      // meets the limits; at the full limit each, they
+                      // would outlast any budget.
+                      RunawayCase{"a long run of bad start positions, then a match",
+                                  u"\\d|(\\w+\\s?)+$",
+                                  0,
+                                  u"1 " + repeat(u"a", 10'000) + u"!\nx 7",
+                                  {u"1", u"x 7"}}));
 
 TEST(EngineBudget, ASearchThatOutrunsItsBudgetStopsAndSaysSo) {
     // Every line start is expensive and none reaches the limits quickly
