@@ -696,8 +696,11 @@ MatchList EngineExpression::matchAll(std::u16string_view text) const {
 
 SearchSummary EngineExpression::forEachMatch(std::u16string_view text, std::size_t batchSize,
                                              const MatchBatchSink& sink) const {
+    // A batch is allocated whole when the first match comes: a size beyond
+    // any use is taken as "large", not as a request for gigabytes.
+    constexpr std::size_t kLargestBatch = std::size_t{1} << 20;
     MatchList batch;
-    return collectMatches(text, batch, std::max<std::size_t>(batchSize, 1), &sink);
+    return collectMatches(text, batch, std::clamp<std::size_t>(batchSize, 1, kLargestBatch), &sink);
 }
 
 // The one loop behind matchAll and forEachMatch. Without a sink every match

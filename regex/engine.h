@@ -203,7 +203,7 @@ public:
     MatchList matchAll(std::u16string_view text) const;
 
     // The matches of matchAll, handed to `sink` in batches of at most
-    // `batchSize` (at least 1) as they are found, so a search of millions of
+    // `batchSize` (1 to 2^20) as they are found, so a search of millions of
     // matches holds one batch, not all of them. The time the sink takes does
     // not count against the time budget.
     SearchSummary forEachMatch(std::u16string_view text, std::size_t batchSize,
