@@ -1,5 +1,6 @@
-// searchAll over ~8 MB of mixed text, side by side with a bare PCRE2 JIT
-// match loop over the same UTF-16 text and the same (translated) pattern.
+// searchAll over ~8 MB of mixed text, side by side with the same search
+// handing its matches over in batches, and with a bare PCRE2 JIT match loop
+// over the same UTF-16 text and the same (translated) pattern.
 //
 //   build/bench/search_bench --benchmark_counters_tabular=true
 //
@@ -45,6 +46,25 @@ void BM_SearchAll(benchmark::State& state) {
         benchmark::DoNotOptimize(matches);
     }
     state.counters["matches"] = matches;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text->size() * 2));
+    setLabel(state);
+}
+
+// The same search with its matches handed over in batches as they are found
+// (what lcregular-cli extract does), none kept: the one loop of searchAll.
+void BM_ForEachMatch(benchmark::State& state) {
+    const auto& text = benchText();
+    lcr::EngineExpression e;
+    e.compile(kPatterns[state.range(0)], lcr::kIgnoreCase | lcr::kMultiline);
+    std::size_t matches = 0;
+    for (auto _ : state) {
+        matches = e.forEachMatch(*text, 4096, [](const lcr::MatchList& batch) {
+                       benchmark::DoNotOptimize(batch.size());
+                       return true;
+                   }).matchCount;
+        benchmark::DoNotOptimize(matches);
+    }
+    state.counters["matches"] = static_cast<double>(matches);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text->size() * 2));
     setLabel(state);
 }
@@ -121,6 +141,7 @@ void BM_LookBehind(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SearchAll)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ForEachMatch)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookBehind)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarePcre2Loop)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 

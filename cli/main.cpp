@@ -393,60 +393,103 @@ void appendJsonString(std::string& out, std::u16string_view text) {
     out.push_back('"');
 }
 
-int runExtract(const Arguments& a, std::u16string&& text) {
+// Standard output through a buffer of about a megabyte.
+class OutputBuffer {
+public:
+    std::string& bytes() { return m_bytes; }
+    void flushWhenFull() {
+        if (m_bytes.size() > (std::size_t{1} << 20)) {
+            flush();
+        }
+    }
+    void flush() {
+        std::cout.write(m_bytes.data(), static_cast<std::streamsize>(m_bytes.size()));
+        m_bytes.clear();
+    }
+
+private:
+    std::string m_bytes;
+};
+
+// What the run says on standard error about one expression of the chain.
+void reportPiece(std::size_t pieceIndex, const std::optional<lcr::CompileError>& compileError,
+                 bool incomplete, bool timedOut, int& status) {
+    if (compileError) {
+        reportCompileError(pieceIndex, *compileError);
+        status = kCompileError;
+    }
+    if (incomplete) {
+        reportIncomplete(timedOut);
+    }
+}
+
+// One JSON object per expression; its count comes before its rows, so the
+// matches are kept until the expression's search is over.
+int runExtractJson(const Arguments& a, std::u16string&& text) {
     const lcr::ExtractionResult result =
         lcr::extractChain(std::move(text), lcr::fromUtf8(*a.chain), a.options);
     int status = kOk;
-    std::string out;
+    OutputBuffer buffer;
+    std::string& out = buffer.bytes();
+    for (const lcr::ExpressionMatches& e : result.expressions) {
+        reportPiece(e.pieceIndex, e.compileError(), e.incomplete(), e.timedOut(), status);
+        const int count = e.matchCount();
+        const int groupCount = e.groupCount();
+        out += "{\"expression\":";
+        appendJsonString(out, e.expression);
+        out += ",\"count\":" + std::to_string(count) + ",\"groups\":" + std::to_string(groupCount) +
+               ",\"rows\":[";
+        for (int k = 1; k <= count; ++k) {
+            out += k > 1 ? ",[\"" : "[\"";
+            out += std::to_string(k) + "\",";
+            appendJsonString(out, e.matchText(k));
+            for (int g = 1; g <= groupCount; ++g) {
+                out.push_back(',');
+                appendJsonString(out, e.groupText(k, g));
+            }
+            out.push_back(']');
+            buffer.flushWhenFull();
+        }
+        out += "]}\n";
+    }
+    buffer.flush();
+    return status;
+}
+
+// One line per match, laid out by --format, written while the search runs:
+// no match is kept, so memory stays that of the text however many there are.
+int runExtract(const Arguments& a, std::u16string&& text) {
+    if (a.json) {
+        return runExtractJson(a, std::move(text));
+    }
+    int status = kOk;
+    OutputBuffer buffer;
     const lcr::CopyFormat format(lcr::fromUtf8(a.format.empty() ? "#0" : a.format));
     std::u16string line;
     std::vector<std::u16string_view> groups;
-    for (const lcr::ExpressionMatches& e : result.expressions) {
-        if (e.compileError()) {
-            reportCompileError(e.pieceIndex, *e.compileError());
-            status = kCompileError;
-        }
-        if (e.incomplete()) {
-            reportIncomplete(e.timedOut());
-        }
-        const int count = e.matchCount();
-        const int groupCount = e.groupCount();
-        if (a.json) {
-            out += "{\"expression\":";
-            appendJsonString(out, e.expression);
-            out += ",\"count\":" + std::to_string(count) +
-                   ",\"groups\":" + std::to_string(groupCount) + ",\"rows\":[";
-        }
-        for (int k = 1; k <= count; ++k) {
-            if (a.json) {
-                out += k > 1 ? ",[\"" : "[\"";
-                out += std::to_string(k) + "\",";
-                appendJsonString(out, e.matchText(k));
-                for (int g = 1; g <= groupCount; ++g) {
-                    out.push_back(',');
-                    appendJsonString(out, e.groupText(k, g));
-                }
-                out.push_back(']');
-                continue;
-            }
+    std::size_t row = 0;  // counted per expression
+    lcr::ExtractionStream stream;
+    stream.matchesFound = [&](std::u16string_view source, const lcr::MatchList& batch) {
+        for (std::size_t i = 0; i < batch.size(); ++i) {
             groups.clear();
-            for (int g = 1; g <= groupCount; ++g) {
-                groups.push_back(e.groupText(k, g));
+            for (int g = 1; g <= batch.groupCount(); ++g) {
+                groups.push_back(batch.groupText(source, i, g));
             }
             line.clear();
-            format.appendRow({static_cast<std::size_t>(k), e.matchText(k), groups}, line);
-            lcr::appendUtf8(line, out);
-            out.push_back('\n');
-            if (out.size() > (1 << 20)) {
-                std::cout << out;
-                out.clear();
-            }
+            format.appendRow({++row, batch.groupText(source, i, 0), groups}, line);
+            lcr::appendUtf8(line, buffer.bytes());
+            buffer.bytes().push_back('\n');
+            buffer.flushWhenFull();
         }
-        if (a.json) {
-            out += "]}\n";
-        }
-    }
-    std::cout << out;
+        return true;
+    };
+    stream.pieceEnded = [&](const lcr::StreamedPiece& piece) {
+        row = 0;
+        reportPiece(piece.piece.pieceIndex, piece.compileError, piece.summary.incomplete,
+                    piece.summary.timedOut, status);
+    };
+    lcr::extractChainStreaming(std::move(text), lcr::fromUtf8(*a.chain), a.options, stream);
+    buffer.flush();
     return status;
 }
 

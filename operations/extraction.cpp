@@ -62,4 +62,18 @@ ExtractionResult extractChain(std::u16string text, std::u16string_view chain,
     return result;
 }
 
+void extractChainStreaming(std::u16string text, std::u16string_view chain,
+                           const MatchOptions& options, const ExtractionStream& stream) {
+    const std::u16string source =
+        options.correctNewlines ? prepareSource(text, options) : std::move(text);
+    for (const ExtractionPiece& piece : extractionPieces(chain)) {
+        DeelxRegexObject regex;
+        createWithOptions(regex, piece.expression, options);
+        const SearchSummary summary = regex.searchEach(
+            source, stream.batchSize,
+            [&](const MatchList& batch) { return stream.matchesFound(source, batch); });
+        stream.pieceEnded({piece, regex.compileError(), summary});
+    }
+}
+
 }  // namespace lcr

@@ -11,6 +11,7 @@
 // the batch runs and the command-line tool call extractChain.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,5 +70,28 @@ struct ExtractionResult {
 // The text is taken by value: move a large text in to spare a copy.
 ExtractionResult extractChain(std::u16string text, std::u16string_view chain,
                               const MatchOptions& options);
+
+// How one piece went when its matches were handed over rather than kept.
+struct StreamedPiece {
+    const ExtractionPiece& piece;
+    const std::optional<CompileError>& compileError;  // then no matches were handed over
+    SearchSummary summary;
+};
+
+// Where extractChainStreaming sends what it finds.
+struct ExtractionStream {
+    // The next matches of the running piece, in order; positions index
+    // `text`, the source as searched. Returning false ends that piece.
+    std::function<bool(std::u16string_view text, const MatchList& batch)> matchesFound;
+    // A piece is over, after its last batch.
+    std::function<void(const StreamedPiece& piece)> pieceEnded;
+    std::size_t batchSize = 4096;
+};
+
+// extractChain for output written while the search runs (the command line):
+// the same pieces and matches, handed over as they are found and never
+// kept, so memory stays that of the text however many matches there are.
+void extractChainStreaming(std::u16string text, std::u16string_view chain,
+                           const MatchOptions& options, const ExtractionStream& stream);
 
 }  // namespace lcr

@@ -59,6 +59,16 @@ std::int32_t DeelxRegexObject::searchAll(std::shared_ptr<const std::u16string> t
     return m_matchCount;
 }
 
+SearchSummary DeelxRegexObject::searchEach(std::u16string_view text, std::size_t batchSize,
+                                           const MatchBatchSink& sink) {
+    m_searchedText = emptyText();
+    m_matches = MatchList();
+    m_matchCount = 0;
+    const SearchSummary summary = m_expression.forEachMatch(text, batchSize, sink);
+    m_incomplete = summary.incomplete;
+    return summary;
+}
+
 std::u16string DeelxRegexObject::matchFirst(std::u16string_view text, int group,
                                             std::int32_t start) {
     m_continueText = std::make_shared<const std::u16string>(text);

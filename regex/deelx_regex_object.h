@@ -55,6 +55,14 @@ public:
     // The same over a shared text, which is kept without a copy.
     std::int32_t searchAll(std::shared_ptr<const std::u16string> text);
 
+    // searchAll for output written while the search runs: the matches go to
+    // `sink` in batches of at most `batchSize` as they are found
+    // (EngineExpression::forEachMatch), positions in `text`, and none is
+    // kept, so matchCount() is then 0 and matches() empty.
+    // lastRunIncomplete() says what it says after searchAll.
+    SearchSummary searchEach(std::u16string_view text, std::size_t batchSize,
+                             const MatchBatchSink& sink);
+
     // One match of `text` from `start`: the text of `group` (the whole match
     // for 0 or less); empty when nothing matches. Nothing is kept but the
     // place where matchNext goes on.

@@ -37,6 +37,15 @@ constexpr std::size_t kJitStackMax = 16 * 1024 * 1024;
 // is looked at between calls even where nothing matches. It starts at one
 // and doubles while calls are quick; beyond this the search is free again.
 constexpr std::size_t kMaxStartPositionsPerCall = std::size_t{1} << 16;
+// A long run of start positions can each meet the limits: a line of 10,000
+// letters under (\w+\s?)+$ costs 10,000 times the limit, minutes, and the
+// budget would end the search before the matches after it. So in such a run
+// each further position is tried with half the match limit of the one
+// before, down to these floors (about 20 us of work each, well above the
+// few hundred steps of an ordinary position), and the first position that
+// ends within its limit gives the full limit back.
+constexpr std::uint32_t kJitRunFloor = 10'000;
+constexpr std::uint32_t kInterpreterRunFloor = 2'000;
 
 std::atomic<std::int64_t> g_defaultBudgetMs{10'000};
 
@@ -72,6 +81,14 @@ bool isLimitError(int rc) {
     return rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT ||
            rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_JIT_STACKLIMIT ||
            rc == PCRE2_ERROR_NOMEMORY;
+}
+
+// The match limit for the next start position after `badPositions`
+// consecutive ones that met the limits.
+std::uint32_t matchLimitAfter(unsigned badPositions, bool jit) {
+    const std::uint32_t full = jit ? kJitMatchLimit : kInterpreterMatchLimit;
+    const std::uint32_t floor = jit ? kJitRunFloor : kInterpreterRunFloor;
+    return badPositions >= 32 ? floor : std::max(floor, full >> badPositions);
 }
 
 bool isLowSurrogate(char16_t c) {
@@ -575,6 +592,7 @@ EngineExpression::SearchProgress EngineExpression::startSearch(std::u16string_vi
 int EngineExpression::search(std::u16string_view text, std::size_t from,
                              SearchProgress& progress) const {
     pcre2_match_data* data = m_matcher->data.get();
+    unsigned badPositions = 0;  // passed over one after another, just before `from`
     while (!progress.timedOut && from <= text.size()) {
         if (!progress.stepping) {
             const int rc = runMatch(text, from, 0);
@@ -602,14 +620,21 @@ int EngineExpression::search(std::u16string_view text, std::size_t from,
         const bool toTheEnd = progress.positionsPerCall > remaining;
         const std::size_t lastStart = toTheEnd ? PCRE2_UNSET : from + progress.positionsPerCall - 1;
         pcre2_set_offset_limit(context, lastStart);
+        if (badPositions > 0) {
+            pcre2_set_match_limit(context, matchLimitAfter(badPositions, jit));
+        }
         const int rc = jit ? pcre2_jit_match(code, sptr(text), text.size(), from, 0, data, context)
                            : pcre2_match(code, sptr(text), text.size(), from, 0, data, context);
         pcre2_set_offset_limit(context, PCRE2_UNSET);
+        if (badPositions > 0) {
+            pcre2_set_match_limit(context, matchLimitAfter(0, jit));
+        }
         if (rc >= 0) {
             progress.lookAtClock();
             return rc;
         }
         if (rc == PCRE2_ERROR_NOMATCH) {
+            badPositions = 0;
             if (toTheEnd) {
                 return rc;
             }
@@ -630,6 +655,9 @@ int EngineExpression::search(std::u16string_view text, std::size_t from,
         }
         progress.limitHit = true;
         progress.lookAtClock();
+        if (progress.positionsPerCall == 1) {
+            ++badPositions;
+        }
         if (progress.positionsPerCall == 1 && m_compiled->startsLines) {
             const std::size_t lineEnd = text.find(u'\n', from);
             from = lineEnd == std::u16string_view::npos ? text.size() + 1 : lineEnd + 1;
@@ -665,12 +693,43 @@ MatchRecord EngineExpression::match(std::u16string_view text, std::size_t start,
 
 MatchList EngineExpression::matchAll(std::u16string_view text) const {
     MatchList list;
+    collectMatches(text, list, 0, nullptr);
+    return list;
+}
+
+SearchSummary EngineExpression::forEachMatch(std::u16string_view text, std::size_t batchSize,
+                                             const MatchBatchSink& sink) const {
+    // A batch is allocated whole when the first match comes: a size beyond
+    // any use is taken as "large", not as a request for gigabytes.
+    constexpr std::size_t kLargestBatch = std::size_t{1} << 20;
+    MatchList batch;
+    return collectMatches(text, batch, std::clamp<std::size_t>(batchSize, 1, kLargestBatch), &sink);
+}
+
+// The one loop behind matchAll and forEachMatch. Without a sink every match
+// is kept in `list`; with one, `list` holds one batch of `batchSize` matches
+// at a time and is handed over whenever it is full, and at the end.
+SearchSummary EngineExpression::collectMatches(std::u16string_view text, MatchList& list,
+                                               std::size_t batchSize,
+                                               const MatchBatchSink* sink) const {
+    SearchSummary summary;
     list.m_groupCount = groupCount();
     list.m_stride = static_cast<std::size_t>(list.m_groupCount + 1) * 2;
     if (!m_compiled || text.empty()) {
-        return list;
+        return summary;
     }
     SearchProgress progress = startSearch(text);
+    // The batch goes to the sink; the sink's own time is given back to the
+    // budget, which bounds the search, not what the caller does with it.
+    auto handOver = [&] {
+        list.m_incomplete = progress.limitHit || progress.timedOut;
+        list.m_timedOut = progress.timedOut;
+        summary.matchCount += list.size();
+        const std::int64_t before = coarseNowMs();
+        const bool goOn = (*sink)(list);
+        progress.deadline += coarseNowMs() - before;
+        return goOn;
+    };
     // The hot loop of every extraction: the spans appended without
     // zero-filling first.
     const bool renumber = !m_compiled->numbering.identical();
@@ -708,10 +767,21 @@ MatchList EngineExpression::matchAll(std::u16string_view text) const {
         if (end <= previousEnd) {
             break;  // an empty match at the start, or right where the last one ended
         }
-        // The list grows in large steps and is written through a pointer;
-        // `used` says how much of it holds matches.
-        if (spans.size() - used < list.m_stride) {
-            spans.resize(std::max<std::size_t>(spans.size() * 2, 64 * list.m_stride));
+        // The list grows in large steps (a full batch is handed over instead)
+        // and is written through a pointer; `used` says how much of it holds
+        // matches.
+        if (used == spans.size()) {
+            if (sink && used != 0) {
+                if (!handOver()) {
+                    used = 0;
+                    summary.stopped = true;
+                    break;
+                }
+                used = 0;
+            } else {
+                spans.resize(sink ? batchSize * list.m_stride
+                                  : std::max<std::size_t>(spans.size() * 2, 64 * list.m_stride));
+            }
         }
         std::int32_t* out = spans.data() + used;
         used += list.m_stride;
@@ -729,9 +799,16 @@ MatchList EngineExpression::matchAll(std::u16string_view text) const {
         from = end;
     }
     spans.resize(used);
+    if (sink && used != 0) {
+        handOver();
+        spans.clear();
+    }
     list.m_incomplete = progress.limitHit || progress.timedOut;
     list.m_timedOut = progress.timedOut;
-    return list;
+    summary.matchCount += sink ? 0 : list.size();
+    summary.incomplete = list.m_incomplete;
+    summary.timedOut = list.m_timedOut;
+    return summary;
 }
 
 std::u16string EngineExpression::replace(std::u16string_view text, std::u16string_view replacement,

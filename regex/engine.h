@@ -15,6 +15,10 @@
 //       show(e.error()->message, e.error()->offset);
 //   }
 //   MatchList all = e.matchAll(text);      // the stop rule of matchAll below
+//   e.forEachMatch(text, 4096, [&](const MatchList& batch) {
+//       write(batch);                       // the same matches, none kept
+//       return true;                        // false ends the search
+//   });
 //   std::u16string out = e.replace(text, u"$2-$1");
 //
 // Errors are values: compile() returns false and keeps a CompileError; a
@@ -28,6 +32,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -129,6 +134,19 @@ private:
     bool m_timedOut = false;
 };
 
+// Receives the matches of EngineExpression::forEachMatch while the search
+// runs: the next batch, in text order, positions in the searched text. The
+// batch is only valid during the call. Returning false ends the search.
+using MatchBatchSink = std::function<bool(const MatchList& batch)>;
+
+// How a search that handed its matches over ended.
+struct SearchSummary {
+    std::size_t matchCount = 0;  // handed over in all
+    bool incomplete = false;     // as MatchList::incomplete()
+    bool timedOut = false;       // as MatchList::timedOut()
+    bool stopped = false;        // the sink ended the search
+};
+
 // Where one replacement happened: the match's place in the searched text
 // and its expansion's place in the result.
 struct ReplacedSpan {
@@ -200,6 +218,13 @@ public:
     // ends the enumeration.
     MatchList matchAll(std::u16string_view text) const;
 
+    // The matches of matchAll, handed to `sink` in batches of at most
+    // `batchSize` (1 to 2^20) as they are found, so a search of millions of
+    // matches holds one batch, not all of them. The time the sink takes does
+    // not count against the time budget.
+    SearchSummary forEachMatch(std::u16string_view text, std::size_t batchSize,
+                               const MatchBatchSink& sink) const;
+
     // Replaces the first `count` matches (all when count is negative) by the
     // expansion of `replacement` (replacement.h). After an empty match the
     // next one may not be empty at the same place, so every position is
@@ -226,6 +251,8 @@ private:
 
     SearchProgress startSearch(std::u16string_view text) const;
     int search(std::u16string_view text, std::size_t from, SearchProgress& progress) const;
+    SearchSummary collectMatches(std::u16string_view text, MatchList& list, std::size_t batchSize,
+                                 const MatchBatchSink* sink) const;
     int runMatch(std::u16string_view text, std::size_t start, std::uint32_t options) const;
     const std::size_t* ovector() const;
 };

@@ -52,7 +52,20 @@ struct Case {
     int status;
 };
 
+// "1\n2\n...n\n": the row numbers of n matches.
+std::string rowNumbers(int n) {
+    std::string out;
+    for (int k = 1; k <= n; ++k) {
+        out += std::to_string(k) + "\n";
+    }
+    return out;
+}
+
 TEST(Cli, Cases) {
+    std::string manyDigits;
+    for (int i = 0; i < 10'000; ++i) {
+        manyDigits += "7 ";
+    }
     const Case cases[] = {
         {"one line per match", "extract -e '\\d+'", "a1 b22", "1\n22\n", 0},
         {"format tokens", "extract --format '##. #0 (#1) #2' -e '([a-z])\\d'", "a1 b2",
@@ -60,6 +73,9 @@ TEST(Cli, Cases) {
         {"#-1 is the row number", "extract --format '#-1=#0' -e 'x'", "xx", "1=x\n2=x\n", 0},
         {"chain in order, numbered per expression", "extract --format '##:#0' -e 'a<#lc#>b'",
          "ab a", "1:a\n2:a\n1:b\n", 0},
+        {"more matches than are written at a time, numbered per expression",
+         "extract --format '##' -e '\\d<#lc#>7'", manyDigits,
+         rowNumbers(10'000) + rowNumbers(10'000), 0},
         {"no match is not an error", "extract -e 'z'", "abc", "", 0},
         {"trailing bar removed", "extract -e 'b|'", "abc", "b\n", 0},
         {"options", "extract -i -m -e '^a$'", "A\r\na", "A\na\n", 0},

@@ -94,5 +94,70 @@ TEST(ExtractChain, ACompileFailureIsReportedAndTheChainGoesOn) {
     EXPECT_EQ(r.expressions[1].matchCount(), 1);
 }
 
+// The same table from extractChainStreaming, in batches of two, with one
+// "end" row per piece: its index, whether it compiled, its match count.
+std::vector<std::string> streamedRows(const std::u16string& text, std::u16string_view chain,
+                                      const MatchOptions& options) {
+    std::vector<std::string> out;
+    std::size_t k = 0;
+    ExtractionStream stream;
+    stream.batchSize = 2;
+    stream.matchesFound = [&](std::u16string_view source, const MatchList& batch) {
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            std::u16string row = fromUtf8(std::to_string(++k)) + u"|" +
+                                 std::u16string(batch.groupText(source, i, 0));
+            for (int g = 1; g <= batch.groupCount(); ++g) {
+                row += u"|" + std::u16string(batch.groupText(source, i, g));
+            }
+            out.push_back(toUtf8(row));
+        }
+        return true;
+    };
+    stream.pieceEnded = [&](const StreamedPiece& p) {
+        out.push_back("end " + std::to_string(p.piece.pieceIndex) +
+                      (p.compileError ? " error " : " ") + std::to_string(p.summary.matchCount));
+        k = 0;
+    };
+    extractChainStreaming(text, chain, options, stream);
+    return out;
+}
+
+// What extractChain keeps, with the same "end" rows.
+std::vector<std::string> heldRows(const std::u16string& text, std::u16string_view chain,
+                                  const MatchOptions& options) {
+    const ExtractionResult r = extractChain(text, chain, options);
+    std::vector<std::string> out;
+    for (const ExpressionMatches& e : r.expressions) {
+        ExtractionResult one;
+        one.expressions.push_back(e);
+        for (const std::string& row : rows(one)) {
+            out.push_back(row);
+        }
+        out.push_back("end " + std::to_string(e.pieceIndex) + (e.compileError() ? " error " : " ") +
+                      std::to_string(e.matchCount()));
+    }
+    return out;
+}
+
+TEST(ExtractChainStreaming, FindsWhatExtractChainKeeps) {
+    MatchOptions corrected = defaults();
+    corrected.correctNewlines = true;
+    const struct {
+        std::u16string text;
+        std::u16string chain;
+        MatchOptions options;
+    } cases[] = {
+        {u"ab a b aa", u"a<#lc#>b", defaults()},
+        {u"1 2x 3 4x 5", u"(\\d)(x)?", defaults()},
+        {u"a1 b2", u"(<#lc#><#lc#>\\d||<#lc#>(?<n>[a-z])", defaults()},
+        {u"a\rb\nc\r\nd", u"\\r\\n<#lc#>^.", corrected},
+        {u"a1", u"\\d*", defaults()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(streamedRows(c.text, c.chain, c.options), heldRows(c.text, c.chain, c.options))
+            << toUtf8(c.chain);
+    }
+}
+
 }  // namespace
 }  // namespace lcr

@@ -138,6 +138,22 @@ TEST(DeelxRegexObject, SharedTextSearchAvoidsACopy) {
     EXPECT_EQ(re.matchText(2), u"2");
 }
 
+TEST(DeelxRegexObject, SearchEachHandsTheMatchesOverAndKeepsNone) {
+    DeelxRegexObject re;
+    ASSERT_TRUE(re.create(u"\\d"));
+    ASSERT_EQ(re.searchAll(u"1 2"), 2);
+    std::size_t handed = 0;
+    const SearchSummary summary = re.searchEach(u"3 4 5", 2, [&](const MatchList& batch) {
+        handed += batch.size();
+        return true;
+    });
+    EXPECT_EQ(summary.matchCount, 3u);
+    EXPECT_EQ(handed, 3u);
+    EXPECT_EQ(re.matchCount(), 0);  // the earlier kept matches are gone too
+    EXPECT_EQ(re.matchText(1), DeelxRegexObject::rangeMessage(0, 1));
+    EXPECT_FALSE(re.lastRunIncomplete());
+}
+
 TEST(DeelxRegexObject, PatternHelpersAreStatic) {
     EXPECT_EQ(DeelxRegexObject::wildcardToPattern(u"*.txt"), u".*\\.txt");
     EXPECT_EQ(DeelxRegexObject::escapeAll(u"a|b"), u"a\\|b");

@@ -43,6 +43,15 @@ TEST_P(EngineRunaway, EndsMarkedIncompleteWithTheMatchesAroundTheBadSpot) {
     EXPECT_FALSE(list.timedOut()) << c.what << ": every bad start position should be passed over";
     const auto found = allMatches(e, c.text);
     EXPECT_EQ(found, c.mustFind) << c.what << ": got " << lcr::testing::show(found);
+
+    std::vector<std::u16string> streamed;
+    const SearchSummary summary = e.forEachMatch(c.text, 1, [&](const MatchList& batch) {
+        streamed.emplace_back(batch.groupText(c.text, 0, 0));
+        return true;
+    });
+    EXPECT_TRUE(summary.incomplete) << c.what;
+    EXPECT_FALSE(summary.timedOut) << c.what;
+    EXPECT_EQ(streamed, c.mustFind) << c.what << ": streamed " << lcr::testing::show(streamed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,7 +70,15 @@ INSTANTIATE_TEST_SUITE_P(
                                   u"(x+x+)+y|ok",
                                   0,
                                   u"ok " + repeat(u"x", 40) + u" ok",
-                                  {u"ok", u"ok"}}));
+                                  {u"ok", u"ok"}},
+                      // Every one of the 10,000 start positions in the run
+                      // meets the limits; at the full limit each, they
+                      // would outlast any budget.
+                      RunawayCase{"a long run of bad start positions, then a match",
+                                  u"\\d|(\\w+\\s?)+$",
+                                  0,
+                                  u"1 " + repeat(u"a", 10'000) + u"!\nx 7",
+                                  {u"1", u"x 7"}}));
 
 TEST(EngineBudget, ASearchThatOutrunsItsBudgetStopsAndSaysSo) {
     // Every line start is expensive and none reaches the limits quickly

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "regex/compile_error_text.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 using lcr::testing::allMatches;
 using lcr::testing::show;
+using lcr::testing::streamedMatches;
 
 struct BehaviourCase {
     const char* what;
@@ -33,6 +35,9 @@ TEST_P(EngineBehaviour, FindsExactlyTheseMatches) {
     const auto found = allMatches(e, c.text);
     EXPECT_EQ(found, c.matches) << c.what << ": got " << show(found) << ", want "
                                 << show(c.matches);
+    // Handed over in batches of two as they are found: the same matches.
+    const auto streamed = streamedMatches(e, c.text, 2);
+    EXPECT_EQ(streamed, c.matches) << c.what << ": streamed " << show(streamed);
 }
 
 const int M = kMultiline;
@@ -364,6 +369,71 @@ TEST(EngineMatch, RunawayPatternStopsAtTheLimitAndSaysSo) {
     SearchReport report;
     e.replace(text, u"-", -1, &report);
     EXPECT_TRUE(report.incomplete);
+}
+
+TEST(EngineForEachMatch, HandsOverFullBatchesThenTheRestWithEveryGroup) {
+    EngineExpression e;
+    ASSERT_TRUE(e.compile(u"(?<word>[a-z]+)(\\d)?", 0));  // renumbered: group 2 is "word"
+    const std::u16string text = u"ab1 c de2 f 😀gh";
+    const MatchList all = e.matchAll(text);
+    ASSERT_EQ(all.size(), 5u);
+    std::vector<std::size_t> sizes;
+    std::vector<MatchRecord> records;
+    const SearchSummary summary = e.forEachMatch(text, 2, [&](const MatchList& batch) {
+        EXPECT_EQ(batch.groupCount(), 2);
+        sizes.push_back(batch.size());
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            records.push_back(batch.record(i));
+        }
+        return true;
+    });
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{2, 2, 1}));
+    ASSERT_EQ(records.size(), all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(records[i].spans, all.record(i).spans) << "match " << i;
+    }
+    EXPECT_EQ(summary.matchCount, 5u);
+    EXPECT_FALSE(summary.incomplete);
+    EXPECT_FALSE(summary.stopped);
+}
+
+TEST(EngineForEachMatch, NothingIsHandedOverWithoutAMatch) {
+    EngineExpression e;
+    ASSERT_TRUE(e.compile(u"z", 0));
+    int calls = 0;
+    const auto count = [&](const MatchList&) { return ++calls > 0; };
+    EXPECT_EQ(e.forEachMatch(u"abc", 4, count).matchCount, 0u);
+    EXPECT_EQ(e.forEachMatch(u"", 4, count).matchCount, 0u);
+    EXPECT_EQ(EngineExpression().forEachMatch(u"z", 4, count).matchCount, 0u);  // nothing compiled
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(EngineForEachMatch, ASinkThatSaysStopEndsTheSearch) {
+    EngineExpression e;
+    ASSERT_TRUE(e.compile(u"\\d", 0));
+    int calls = 0;
+    const SearchSummary summary = e.forEachMatch(u"1 2 3 4 5", 2, [&](const MatchList&) {
+        ++calls;
+        return false;
+    });
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(summary.matchCount, 2u);
+    EXPECT_TRUE(summary.stopped);
+    EXPECT_FALSE(summary.incomplete);  // stopped by the caller, not by the engine
+}
+
+TEST(EngineForEachMatch, TheSinksOwnTimeIsNotTheSearchs) {
+    // The sink takes longer than the whole budget; the search itself takes
+    // microseconds, so it must still find every match.
+    EngineExpression e;
+    ASSERT_TRUE(e.compile(u"\\d", 0));
+    e.setTimeBudget(std::chrono::milliseconds(100));
+    const SearchSummary summary = e.forEachMatch(u"1 2 3 4 5 6 7 8", 2, [](const MatchList&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        return true;
+    });
+    EXPECT_EQ(summary.matchCount, 8u);
+    EXPECT_FALSE(summary.timedOut);
 }
 
 TEST(EngineCopy, ACopyMatchesOnItsOwn) {

@@ -20,6 +20,20 @@ inline std::vector<std::u16string> allMatches(const EngineExpression& e, std::u1
     return out;
 }
 
+// The whole-match texts of forEachMatch in batches of `batchSize`, in order.
+inline std::vector<std::u16string> streamedMatches(const EngineExpression& e,
+                                                   std::u16string_view text,
+                                                   std::size_t batchSize) {
+    std::vector<std::u16string> out;
+    e.forEachMatch(text, batchSize, [&](const MatchList& batch) {
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            out.emplace_back(batch.groupText(text, i, 0));
+        }
+        return true;
+    });
+    return out;
+}
+
 // Readable form of a list of texts for failure messages: ["ab", "c\r\n"].
 inline std::string show(const std::vector<std::u16string>& texts) {
     std::string out = "[";
