@@ -8,16 +8,26 @@
 // text change with 自动执行 on) to the first screen of rows and to the whole
 // table, and to the first screen of the text with its matches highlighted
 // (plus painting it); a scroll page by page through the whole 10 MB text,
-// highlighted and not; then the replace chain of three expressions on the
-// 10 MB text; the peak memory of the process at the end.
+// highlighted and not; a keystroke typed into the 10 MB source box, on the
+// extract page and on the replace page, until the box shows it and until
+// the run it starts has ended; then the replace chain of three expressions
+// on the 10 MB text, to the first screen of the result and to the whole
+// result held by its box; the peak memory of the process at the end.
+//
+// Sections can be chosen by name: extract, scroll, keystroke, replace
+// (all of them without arguments).
 #include <sys/resource.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
 #include <cstdio>
+#include <cstring>
 
 #include "app/main_window.h"
 #include "app/match_highlighter.h"
@@ -110,6 +120,57 @@ void measureScroll(lcr::MainWindow& window, bool highlighting) {
         highlighting ? "on" : "off", pages, total / 1e6, total / 1e6 / pages, slowest / 1e6);
 }
 
+// Time from a key press in `box` to the box's first paint after it (the key
+// on screen) and to the end of the run it starts with 自动执行 on.
+class PaintClock final : public QObject {
+public:
+    explicit PaintClock(QWidget* viewport) : m_viewport(viewport) {
+        viewport->installEventFilter(this);
+    }
+    ~PaintClock() override { m_viewport->removeEventFilter(this); }
+    void start() {
+        m_painted = -1;
+        m_timer.start();
+    }
+    qint64 painted() const { return m_painted; }
+    qint64 elapsed() const { return m_timer.nsecsElapsed(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_viewport && event->type() == QEvent::Paint && m_painted < 0 &&
+            m_timer.isValid()) {
+            m_painted = m_timer.nsecsElapsed();
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_viewport;
+    QElapsedTimer m_timer;
+    qint64 m_painted = -1;
+};
+
+void measureKeystroke(lcr::MainWindow& window, const char* boxName, const char* label) {
+    lcr::ProgramTextEdit* box = window.editBox(boxName);
+    box->setFocus();
+    QTextCursor cursor = box->textCursor();
+    cursor.setPosition(20);
+    box->setTextCursor(cursor);
+    QApplication::processEvents();
+    PaintClock clock(box->viewport());
+    for (int i = 0; i < 3; ++i) {
+        clock.start();
+        QTest::keyClick(box, Qt::Key_X);
+        const qint64 returned = clock.elapsed();
+        // The paint may come only once the window's events run after the key.
+        while (clock.painted() < 0 && clock.elapsed() < 2'000'000'000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        std::printf("%-26s key on screen %7.1f ms  its run ended %7.1f ms\n", label,
+                    clock.painted() / 1e6, returned / 1e6);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,26 +185,72 @@ int main(int argc, char** argv) {
     window.control<QCheckBox>(QStringLiteral("选择框自动执行"))->setChecked(true);
     QApplication::processEvents();
 
-    measureExtraction(window, mailText(10'000), "extract, 10,000 matches");
+    auto wanted = [argc, argv](const char* section) {
+        if (argc < 2) {
+            return true;
+        }
+        for (int i = 1; i < argc; ++i) {
+            if (std::strcmp(argv[i], section) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
     const QString big = mailText(100'000);
-    measureExtraction(window, big, "extract, 100,000 matches");
-    measureScroll(window, true);
-    measureScroll(window, false);
-    window.control<QCheckBox>(QStringLiteral("选择框高亮"))->setChecked(true);
-
+    if (wanted("extract")) {
+        measureExtraction(window, mailText(10'000), "extract, 10,000 matches");
+        measureExtraction(window, big, "extract, 100,000 matches");
+    }
+    if (wanted("scroll")) {
+        if (window.editBox("编辑框提取文本")->programText().size() != big.size()) {
+            window.editBox("编辑框提取文本")->setProgramText(big);
+        }
+        measureScroll(window, true);
+        measureScroll(window, false);
+        window.control<QCheckBox>(QStringLiteral("选择框高亮"))->setChecked(true);
+    }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory after the extractions %.1f MB\n", usage.ru_maxrss / 1024.0);
 
     window.control<QCheckBox>(QStringLiteral("选择框替换全部"))->setChecked(true);
-    window.editBox("编辑框替换文本")->setProgramText(big);
     window.editBox("编辑框替换表达式")->setProgramText(QStringLiteral("[$1]<#lc#>电话<#lc#>$2-$1"));
+    const QString chain = QStringLiteral("(\\w+)@<#lc#>电话<#lc#>(\\d{3})-(\\d{8})");
+    if (wanted("keystroke")) {
+        auto* tabs = window.findChild<QTabWidget*>();
+        tabs->setCurrentIndex(0);
+        window.editBox("编辑框提取文本")->setProgramText(big);
+        window.editBox("编辑框提取表达式")->setProgramText(QStringLiteral("(\\w+)@(\\w+)\\.com"));
+        measureKeystroke(window, "编辑框提取文本", "keystroke, extract page");
+        tabs->setCurrentIndex(1);
+        window.editBox("编辑框替换文本")->setProgramText(big);
+        window.editBox("编辑框匹配表达式")->setProgramText(chain);
+        measureKeystroke(window, "编辑框替换文本", "keystroke, replace page");
+        tabs->setCurrentIndex(0);
+    }
+    if (!wanted("replace")) {
+        return 0;
+    }
+    window.editBox("编辑框匹配表达式")->setProgramText(QString());
+    window.editBox("编辑框替换文本")->setProgramText(big);
+    lcr::ProgramTextEdit* result = window.editBox("编辑框替换结果");
     QElapsedTimer timer;
-    timer.start();
-    window.editBox("编辑框匹配表达式")
-        ->setProgramText(QStringLiteral("(\\w+)@<#lc#>电话<#lc#>(\\d{3})-(\\d{8})"));
-    std::printf("%-26s %8.1f MB text  three expressions          whole chain %7.1f ms\n",
-                "replace chain", big.size() / 1e6, timer.nsecsElapsed() / 1e6);
+    for (int i = 0; i < 3; ++i) {
+        window.editBox("编辑框匹配表达式")->setProgramText(chain.chopped(1));
+        QApplication::processEvents();
+        timer.start();
+        // The last keystroke: the chain becomes complete.
+        window.editBox("编辑框匹配表达式")->setProgramText(chain);
+        result->viewport()->repaint();
+        const qint64 firstScreen = timer.nsecsElapsed();
+        while (result->isFilling()) {
+            QApplication::processEvents();
+        }
+        std::printf(
+            "%-26s %8.1f MB text  three expressions  first screen %7.1f ms  whole result %7.1f "
+            "ms\n",
+            "replace chain", big.size() / 1e6, firstScreen / 1e6, timer.nsecsElapsed() / 1e6);
+    }
     // The same chain without the window: what the window adds is writing the
     // 10 MB result into its edit box.
     const std::u16string source(reinterpret_cast<const char16_t*>(big.utf16()),

@@ -1,5 +1,6 @@
 #include "dialogs/program_text_edit.h"
 
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -158,6 +159,8 @@ ProgramTextEdit::ProgramTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
         setDocument(first);
     }
     m_versions.push_back({first});
+    m_fillTimer.setInterval(0);
+    connect(&m_fillTimer, &QTimer::timeout, this, &ProgramTextEdit::fillSomePieces);
 }
 
 QTextDocument* ProgramTextEdit::createDocument() {
@@ -170,6 +173,9 @@ QTextDocument* ProgramTextEdit::createDocument() {
     // The document's own signal, not the box's: it also fires while the
     // box's signals are blocked for a write from the program.
     connect(created, &QTextDocument::contentsChanged, this, [this, created] {
+        if (m_appendingPiece) {
+            return;  // a piece of the text the box already reports
+        }
         m_programTextValid = false;
         ++m_revision;
         // An edit (typing, a change of a part) ends the way forward to the
@@ -185,6 +191,11 @@ QString ProgramTextEdit::programText() const {
     if (!m_programTextValid) {
         m_programText = programTextOf(document(), 0, document()->toRawText());
         m_programTextValid = true;
+        m_lineBreaksPending = false;
+    }
+    if (m_lineBreaksPending) {
+        m_programText = toProgramLineBreaks(m_programText);
+        m_lineBreaksPending = false;
     }
     return m_programText;
 }
@@ -223,6 +234,7 @@ void ProgramTextEdit::resetProgramText(const QString& text) {
 }
 
 void ProgramTextEdit::overwriteDocument(const QString& text) {
+    stopFilling();
     // Clearing and inserting each report a change; the program's convention
     // is one notification a write (textWritten).
     const QSignalBlocker blocker(this);
@@ -230,17 +242,72 @@ void ProgramTextEdit::overwriteDocument(const QString& text) {
     // recorded or kept.
     document()->setUndoRedoEnabled(false);
     setPlainText(QString());
-    QTextCursor cursor(document());
-    insertProgramText(cursor, text);
-    document()->setUndoRedoEnabled(true);
+    if (!m_recordsProgramWrites && text.size() > 2 * kFillPiece) {
+        m_fillText = text;
+        appendFillPiece(kFillPiece);
+        m_fillTimer.start();
+    } else {
+        QTextCursor cursor(document());
+        insertProgramText(cursor, text);
+        document()->setUndoRedoEnabled(true);
+    }
     // The caret stays at the start, as for a text put in any other way.
     setTextCursor(QTextCursor(document()));
 }
 
+void ProgramTextEdit::appendFillPiece(qsizetype size) {
+    const qsizetype total = m_fillText.size();
+    qsizetype end = std::min(total, m_fillOffset + size);
+    // A piece ends after an LF where one comes soon, so not between a CR and
+    // its LF, which would make two line breaks of one. (A surrogate pair cut
+    // in two is whole again once its second half follows.)
+    const qsizetype lineEnd =
+        QStringView(m_fillText).sliced(end, std::min<qsizetype>(4096, total - end)).indexOf(u'\n');
+    if (lineEnd >= 0) {
+        end += lineEnd + 1;
+    }
+    const QScopedValueRollback appending(m_appendingPiece, true);
+    const QSignalBlocker blocker(this);
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    insertProgramText(cursor, m_fillText.sliced(m_fillOffset, end - m_fillOffset));
+    m_fillOffset = end;
+    if (!isFilling()) {
+        stopFilling();
+    }
+}
+
+void ProgramTextEdit::fillSomePieces() {
+    // About a frame's worth of pieces, then the window's events again.
+    constexpr qint64 kSliceMs = 8;
+    QElapsedTimer slice;
+    slice.start();
+    while (isFilling() && slice.elapsed() < kSliceMs) {
+        appendFillPiece(kFillPiece / 4);
+    }
+}
+
+void ProgramTextEdit::finishFilling() {
+    if (isFilling()) {
+        appendFillPiece(m_fillText.size());
+    }
+}
+
+void ProgramTextEdit::stopFilling() {
+    m_fillTimer.stop();
+    if (!m_fillText.isNull()) {
+        m_fillText = QString();
+        m_fillOffset = 0;
+        document()->setUndoRedoEnabled(true);
+    }
+}
+
 void ProgramTextEdit::textWritten(const QString& text) {
-    // What reading the document back gives, without reading it.
-    m_programText = toProgramLineBreaks(text);
+    // What reading the document back gives, without reading it; its line
+    // breaks are made CR LF when it is first asked for.
+    m_programText = text;
     m_programTextValid = true;
+    m_lineBreaksPending = true;
     emit textChanged();
 }
 
@@ -252,6 +319,7 @@ void ProgramTextEdit::rememberView() {
 }
 
 void ProgramTextEdit::showVersion(std::size_t index) {
+    stopFilling();
     m_current = index;
     const Version& shown = m_versions[index];
     // The box's font and wrapping may have changed since the document was
@@ -336,6 +404,7 @@ void ProgramTextEdit::replaceSelection(const QString& text) {
 }
 
 void ProgramTextEdit::insertAtCursor(const QString& text) {
+    finishFilling();
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
     insertProgramText(cursor, text);
@@ -353,6 +422,12 @@ void ProgramTextEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void ProgramTextEdit::keyPressEvent(QKeyEvent* event) {
+    // Typing, copying and selecting all act on the whole text; moving
+    // through the part shown does not need it.
+    if (!event->text().isEmpty() || (event->modifiers() & Qt::ControlModifier) ||
+        event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
+        finishFilling();
+    }
     if (!isReadOnly()) {
         const QKeyCombination keys = event->keyCombination();
         if (event->matches(QKeySequence::Undo)) {
@@ -386,6 +461,7 @@ void ProgramTextEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void ProgramTextEdit::contextMenuEvent(QContextMenuEvent* event) {
+    finishFilling();
     QMenu* menu = createStandardContextMenu(event->pos());
     for (QAction* action : menu->actions()) {
         const bool isUndo = action->objectName() == QLatin1String("edit-undo");
@@ -404,6 +480,7 @@ void ProgramTextEdit::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void ProgramTextEdit::inputMethodEvent(QInputMethodEvent* event) {
+    finishFilling();
     const QString commit = event->commitString();
     if (isReadOnly() || !needsOwnInsertion(commit)) {
         QPlainTextEdit::inputMethodEvent(event);
@@ -421,6 +498,7 @@ bool ProgramTextEdit::canInsertFromMimeData(const QMimeData* source) const {
 }
 
 void ProgramTextEdit::insertFromMimeData(const QMimeData* source) {
+    finishFilling();
     if (!isReadOnly() && source->hasText()) {
         insertAtCursor(source->text());
     }

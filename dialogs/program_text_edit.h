@@ -22,11 +22,23 @@
 // shows the old document again, so neither the change nor its undo copies
 // or re-lays-out the text, whatever its size. The box keeps the documents of
 // the last kKeptWholeTextSteps such changes and drops the oldest beyond.
+//
+// Large results. A box that does not record program writes (one the
+// program fills with its results) takes a large text piece by piece: the
+// first piece, more than a screen, goes into the document at once, the rest
+// between the window's events, a few milliseconds at a time. Putting ten
+// million characters into a text document takes a third of a second; this
+// way the first screen shows at once and the window answers input while
+// the rest goes in. programText(), revision() and the one textChanged are
+// those of the whole text from the start. What the user does that needs the
+// whole document (typing, copying, selecting all, the context menu) puts the
+// rest in first.
 #pragma once
 
 #include <QPlainTextEdit>
 #include <QString>
 #include <QTextCursor>
+#include <QTimer>
 #include <vector>
 
 namespace lcr {
@@ -59,6 +71,8 @@ public:
     void replaceSelection(const QString& text);
     // Counts the changes of the text: equal revisions, equal texts.
     quint64 revision() const { return m_revision; }
+    // The document does not yet hold the whole text (see Large results).
+    bool isFilling() const { return m_fillOffset < m_fillText.size(); }
 
     // Off for a box the program fills with its results: its writes record
     // no step and drop what the box had recorded. On by default.
@@ -71,6 +85,9 @@ public:
     bool isRedoAvailable() const;
 
     static constexpr int kKeptWholeTextSteps = 3;
+    // Texts longer than this go into a result box piece by piece, in pieces
+    // of about this size.
+    static constexpr qsizetype kFillPiece = 64 * 1024;
 
 signals:
     void focusReceived();
@@ -112,6 +129,13 @@ private:
     void textWritten(const QString& text);
     // Where the box stands in the present version, for when it comes back.
     void rememberView();
+    // Large results: the next pieces for a few milliseconds; the rest at
+    // once; forgetting the rest when the document gets another text.
+    void fillSomePieces();
+    void finishFilling();
+    void stopFilling();
+    // Appends m_fillText from m_fillOffset up to about `size` characters.
+    void appendFillPiece(qsizetype size);
 
     std::vector<Version> m_versions;
     std::size_t m_current = 0;
@@ -119,7 +143,14 @@ private:
     bool m_undoingOrRedoing = false;
     mutable QString m_programText;
     mutable bool m_programTextValid = false;
+    mutable bool m_lineBreaksPending = false;
     quint64 m_revision = 0;
+    // Large results: the document's text (LF line breaks) and how much of it
+    // the document holds; the timer that puts in the rest.
+    QString m_fillText;
+    qsizetype m_fillOffset = 0;
+    bool m_appendingPiece = false;
+    QTimer m_fillTimer;
 };
 
 }  // namespace lcr

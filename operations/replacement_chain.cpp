@@ -47,30 +47,39 @@ std::vector<std::int32_t> carryReplacedSpans(const std::vector<std::int32_t>& ea
     // Where a position of the step's input lands in its result: shifted by
     // the replacements before it; inside a replaced match, at the
     // replacement's start (for a span's start) or end (for a span's end).
-    auto shifted = [&replaced](std::int32_t position, bool isEnd) {
-        const auto next = std::partition_point(
-            replaced.begin(), replaced.end(), [position, isEnd](const ReplacedSpan& s) {
-                return isEnd ? s.sourceEnd < position : s.sourceEnd <= position;
-            });
-        if (next != replaced.end() &&
-            (isEnd ? next->sourceStart < position : next->sourceStart <= position)) {
-            return isEnd ? next->resultEnd : next->resultStart;
+    // The earlier spans come in order, so the replacements before a start
+    // (and before an end) are found by moving on from those of the last
+    // one: the whole carry is one pass over both lists.
+    std::size_t nextForStart = 0;
+    std::size_t nextForEnd = 0;
+    auto shifted = [&replaced](std::int32_t position, bool isEnd, std::size_t& next) {
+        while (next < replaced.size() && (isEnd ? replaced[next].sourceEnd < position
+                                                : replaced[next].sourceEnd <= position)) {
+            ++next;
         }
-        return next == replaced.begin()
-                   ? position
-                   : position + (std::prev(next)->resultEnd - std::prev(next)->sourceEnd);
+        if (next < replaced.size() && (isEnd ? replaced[next].sourceStart < position
+                                             : replaced[next].sourceStart <= position)) {
+            return isEnd ? replaced[next].resultEnd : replaced[next].resultStart;
+        }
+        return next == 0 ? position
+                         : position + (replaced[next - 1].resultEnd - replaced[next - 1].sourceEnd);
     };
-    std::vector<std::pair<std::int32_t, std::int32_t>> spans;
-    spans.reserve(earlier.size() / 2 + replaced.size());
+    std::vector<std::pair<std::int32_t, std::int32_t>> carried;
+    carried.reserve(earlier.size() / 2);
     for (std::size_t i = 0; i + 1 < earlier.size(); i += 2) {
-        const std::int32_t start = shifted(earlier[i], false);
-        spans.emplace_back(start, std::max(start, shifted(earlier[i + 1], true)));
+        const std::int32_t start = shifted(earlier[i], false, nextForStart);
+        carried.emplace_back(start, std::max(start, shifted(earlier[i + 1], true, nextForEnd)));
     }
+    std::vector<std::pair<std::int32_t, std::int32_t>> added;
+    added.reserve(replaced.size());
     for (const ReplacedSpan& s : replaced) {
-        spans.emplace_back(s.resultStart, s.resultEnd);
+        added.emplace_back(s.resultStart, s.resultEnd);
     }
-    std::sort(spans.begin(), spans.end());
+    // Both lists are in order: a merge puts them in one.
+    std::vector<std::pair<std::int32_t, std::int32_t>> spans(carried.size() + added.size());
+    std::merge(carried.begin(), carried.end(), added.begin(), added.end(), spans.begin());
     std::vector<std::int32_t> merged;
+    merged.reserve(2 * spans.size());
     for (const auto& [start, end] : spans) {
         if (!merged.empty() && start < merged.back()) {
             merged.back() = std::max(merged.back(), end);
