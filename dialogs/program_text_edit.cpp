@@ -11,6 +11,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
@@ -172,11 +173,20 @@ QTextDocument* ProgramTextEdit::createDocument() {
     created->setDocumentMargin(model->documentMargin());
     // The document's own signal, not the box's: it also fires while the
     // box's signals are blocked for a write from the program.
+    connect(created, &QTextDocument::contentsChange, this,
+            [this, created](int position, int removed, int added) {
+                if (!m_appendingPiece && created == document()) {
+                    followChange(position, removed, added);
+                }
+            });
     connect(created, &QTextDocument::contentsChanged, this, [this, created] {
         if (m_appendingPiece) {
             return;  // a piece of the text the box already reports
         }
-        m_programTextValid = false;
+        if (!m_changeFollowed) {
+            m_programTextValid = false;
+        }
+        m_changeFollowed = false;
         ++m_revision;
         // An edit (typing, a change of a part) ends the way forward to the
         // versions that had been undone; undo and redo themselves do not.
@@ -185,6 +195,43 @@ QTextDocument* ProgramTextEdit::createDocument() {
         }
     });
     return created;
+}
+
+void ProgramTextEdit::followChange(int position, int removed, int added) {
+    QTextDocument* doc = document();
+    if (!m_programTextValid) {
+        return;  // read afresh when asked for
+    }
+    if (m_lineBreaksPending) {
+        m_programText = toProgramLineBreaks(m_programText);
+        m_lineBreaksPending = false;
+    }
+    // The document's characters before `position` are as they were: one
+    // program character each, and two for each line break before it.
+    const int rawLength = doc->characterCount() - 1;  // without the last block's end
+    position = std::clamp(position, 0, rawLength);
+    const qsizetype programStart = position + doc->findBlock(position).blockNumber();
+    // The removed characters, counted in the kept text: a CR LF is one.
+    qsizetype programEnd = programStart;
+    const qsizetype programLength = m_programText.size();
+    const QChar* kept = m_programText.constData();
+    for (int i = 0; i < removed && programEnd < programLength; ++i) {
+        programEnd += kept[programEnd] == u'\r' && programEnd + 1 < programLength &&
+                              kept[programEnd + 1] == u'\n'
+                          ? 2
+                          : 1;
+    }
+    QTextCursor span(doc);
+    span.setPosition(position);
+    span.setPosition(std::min(position + added, rawLength), QTextCursor::KeepAnchor);
+    m_programText.replace(programStart, programEnd - programStart,
+                          programTextOf(doc, position, span.selectedText()));
+    m_changeFollowed = true;
+    // Each line break is two program characters: a kept text of any other
+    // length has missed a change, and is read afresh.
+    if (m_programText.size() != rawLength + doc->blockCount() - 1) {
+        m_programTextValid = false;
+    }
 }
 
 QString ProgramTextEdit::programText() const {

@@ -129,6 +129,10 @@ private:
     void textWritten(const QString& text);
     // Where the box stands in the present version, for when it comes back.
     void rememberView();
+    // Brings the kept program text up to date with a change of the present
+    // document, so that reading a large text after a keystroke costs what
+    // the keystroke changed, not a conversion of the whole text.
+    void followChange(int position, int removed, int added);
     // Large results: the next pieces for a few milliseconds; the rest at
     // once; forgetting the rest when the document gets another text.
     void fillSomePieces();
@@ -144,6 +148,7 @@ private:
     mutable QString m_programText;
     mutable bool m_programTextValid = false;
     mutable bool m_lineBreaksPending = false;
+    bool m_changeFollowed = false;
     quint64 m_revision = 0;
     // Large results: the document's text (LF line breaks) and how much of it
     // the document holds; the timer that puts in the rest.

@@ -1,11 +1,16 @@
-// A box the program fills with its results takes a large text piece by
-// piece: the program sees the whole text at once, the document gets it
-// between the window's events, and nothing the user does sees half of it.
+// What keeps an edit box quick on a large text, and must never show in
+// what the program reads from it: a box the program fills with its results
+// takes a large text piece by piece (the program sees the whole text at
+// once, the document gets it between the window's events, and nothing the
+// user does sees half of it); a box follows each edit into the text it
+// keeps instead of reading its whole document again.
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
+#include <random>
 
 #include "dialogs/program_text_edit.h"
 
@@ -98,6 +103,72 @@ TEST_F(ResultBoxFill, TypingDuringTheFillEditsTheWholeText) {
     EXPECT_FALSE(box.isFilling());
     EXPECT_TRUE(box.programText() == u'x' + toProgramLineBreaks(text));
     EXPECT_TRUE(copiedDocument() == u'x' + toProgramLineBreaks(text));
+}
+
+// Every kind of edit, at random places, over the characters the document
+// holds in its own way: after each, the text the box keeps is the text its
+// document holds, read afresh through its copy.
+TEST(EditBoxFollowsEdits, TheKeptTextIsTheDocumentsAfterEveryEdit) {
+    ProgramTextEdit box;
+    box.resize(300, 200);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    box.setFocus();
+    const QString pieces[] = {QStringLiteral("ab"),
+                              QStringLiteral("\r\n"),
+                              QStringLiteral("x\ry"),
+                              QStringLiteral("\n"),
+                              QString(QChar(0x2029)),
+                              QString(QChar(0x2028)),
+                              QString(QChar(0xFDD0)) + QStringLiteral("中"),
+                              QString::fromUtf8("😀")};
+    box.setProgramText(QStringLiteral("第一行\r\n第二行") + QChar(0x2029) + QStringLiteral("三"));
+    std::mt19937 random(7);
+    auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int step = 0; step < 400; ++step) {
+        QTextCursor cursor = box.textCursor();
+        const int end = box.document()->characterCount() - 1;
+        cursor.setPosition(pick(end + 1));
+        if (pick(3) == 0) {
+            cursor.setPosition(pick(end + 1), QTextCursor::KeepAnchor);
+        }
+        box.setTextCursor(cursor);
+        switch (pick(8)) {
+            case 0:
+                QTest::keyClicks(&box, QStringLiteral("k"));
+                break;
+            case 1:
+                QTest::keyClick(&box, Qt::Key_Return);
+                break;
+            case 2:
+                QTest::keyClick(&box, Qt::Key_Backspace);
+                break;
+            case 3:
+                QTest::keyClick(&box, Qt::Key_Delete);
+                break;
+            case 4:
+                box.undo();
+                break;
+            case 5:
+                box.redo();
+                break;
+            case 6:
+                QApplication::clipboard()->setText(pieces[pick(std::size(pieces))]);
+                QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+                break;
+            default:
+                box.replaceSelection(pieces[pick(std::size(pieces))]);
+                break;
+        }
+        const QString kept = box.programText();
+        const QTextCursor before = box.textCursor();
+        QApplication::clipboard()->clear();  // an empty box copies nothing
+        box.selectAll();
+        box.copy();
+        box.setTextCursor(before);
+        ASSERT_TRUE(kept == toProgramLineBreaks(QApplication::clipboard()->text()))
+            << "step " << step << ": " << kept.toStdString();
+    }
 }
 
 }  // namespace
