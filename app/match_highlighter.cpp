@@ -114,6 +114,14 @@ MatchHighlighter::MatchHighlighter(ProgramTextEdit* box, QObject* parent)
     box->viewport()->installEventFilter(this);
     connect(box, &ProgramTextEdit::textChanged, this, &MatchHighlighter::textChanged);
     connect(box->verticalScrollBar(), &QScrollBar::valueChanged, this, &MatchHighlighter::refresh);
+    // When the box scrolls itself (the caret moved by a key, a match
+    // selected) it sets its scroll bar with the bar's signals blocked, and
+    // says so only here.
+    connect(box, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int dy) {
+        if (dy != 0) {
+            refresh();
+        }
+    });
     connect(box->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             &MatchHighlighter::refresh);
 }

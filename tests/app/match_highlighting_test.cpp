@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <cmath>
@@ -196,6 +197,33 @@ TEST_F(MatchHighlightingTest, ReplacePageShowsTheMatchesAndTheReplacedSpans) {
     // follows moves on by one; the emptied place is a thin mark.
     EXPECT_EQ(window->highlighting()->replaceResult()->shownSpans(),
               (std::vector<Span>{{3, 3, 0, 0}, {4, 5, 0, 0}, {7, 8, 0, 0}}));
+}
+
+// A result long enough to go into its box piece by piece: the spans of its
+// first screen show at once; Ctrl+End during the fill goes to the end of
+// the whole result, and the spans of that screen show.
+TEST_F(MatchHighlightingTest, ALargeResultShowsItsSpansToTheEnd) {
+    window->control<QTabWidget>(QStringLiteral("选择夹"))->setCurrentIndex(1);
+    window->control<QCheckBox>(QStringLiteral("选择框替换全部"))->setChecked(true);
+    QString text;
+    for (int i = 0; text.size() < ProgramTextEdit::kFillPiece; ++i) {
+        text += QStringLiteral("第%1行 电话 ok\r\n").arg(i);
+    }
+    window->editBox("编辑框替换文本")->setProgramText(text);
+    window->editBox("编辑框匹配表达式")->setProgramText(QStringLiteral("电话"));
+    window->editBox("编辑框替换表达式")->setProgramText(QStringLiteral("TEL"));
+    window->replaceChain();
+    ProgramTextEdit* result = window->editBox("编辑框替换结果");
+    const MatchHighlighter* spans = window->highlighting()->replaceResult();
+    // ASSERT_TRUE(result->isFilling());
+    EXPECT_FALSE(spans->shownSpans().empty());
+    result->setFocus();
+    // The box scrolls itself, without its scroll bar's signal.
+    QTest::keyClick(result, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_FALSE(spans->shownSpans().empty());
+    const QString shown = result->programText().mid(spans->shownSpans().back().start, 3);
+    EXPECT_EQ(shown, QStringLiteral("TEL"));
+    EXPECT_GT(spans->shownSpans().back().start, result->programText().size() - 30);
 }
 
 using lcr::testing::contrast;
