@@ -113,10 +113,10 @@ MatchHighlighter::MatchHighlighter(ProgramTextEdit* box, QObject* parent)
     : QObject(parent), m_box(box), m_marks(new MarkLayer(box)) {
     box->viewport()->installEventFilter(this);
     connect(box, &ProgramTextEdit::textChanged, this, &MatchHighlighter::textChanged);
-    connect(box->verticalScrollBar(), &QScrollBar::valueChanged, this, &MatchHighlighter::refresh);
-    // When the box scrolls itself (the caret moved by a key, a match
-    // selected) it sets its scroll bar with the bar's signals blocked, and
-    // says so only here.
+    // Every vertical scroll of a shown box, by its bar or by the box itself
+    // (the caret moved by a key, a match selected, when the box sets its bar
+    // with the bar's signals blocked), is told here; a hidden box's scroll
+    // is caught up when it shows.
     connect(box, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int dy) {
         if (dy != 0) {
             refresh();
@@ -357,6 +357,9 @@ bool MatchHighlighter::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     switch (event->type()) {
+        case QEvent::Show:
+            refresh();
+            break;
         case QEvent::Resize:
             if (m_marks) {
                 m_marks->setGeometry(m_box->viewport()->geometry());

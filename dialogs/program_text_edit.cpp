@@ -198,14 +198,11 @@ QTextDocument* ProgramTextEdit::createDocument() {
 }
 
 void ProgramTextEdit::followChange(int position, int removed, int added) {
-    QTextDocument* doc = document();
     if (!m_programTextValid) {
         return;  // read afresh when asked for
     }
-    if (m_lineBreaksPending) {
-        m_programText = toProgramLineBreaks(m_programText);
-        m_lineBreaksPending = false;
-    }
+    settleLineBreaks();
+    QTextDocument* doc = document();
     // The document's characters before `position` are as they were: one
     // program character each, and two for each line break before it.
     const int rawLength = doc->characterCount() - 1;  // without the last block's end
@@ -240,11 +237,15 @@ QString ProgramTextEdit::programText() const {
         m_programTextValid = true;
         m_lineBreaksPending = false;
     }
+    settleLineBreaks();
+    return m_programText;
+}
+
+void ProgramTextEdit::settleLineBreaks() const {
     if (m_lineBreaksPending) {
         m_programText = toProgramLineBreaks(m_programText);
         m_lineBreaksPending = false;
     }
-    return m_programText;
 }
 
 void ProgramTextEdit::setProgramText(const QString& text) {

@@ -133,6 +133,8 @@ private:
     // document, so that reading a large text after a keystroke costs what
     // the keystroke changed, not a conversion of the whole text.
     void followChange(int position, int removed, int added);
+    // Makes the line breaks of a text the program wrote CR LF, once.
+    void settleLineBreaks() const;
     // Large results: the next pieces for a few milliseconds; the rest at
     // once; forgetting the rest when the document gets another text.
     void fillSomePieces();
